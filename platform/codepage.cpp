@@ -1,0 +1,266 @@
+#include "platform/codepage.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace brasvel::platform {
+namespace {
+
+struct AnsiState {
+    unsigned codePage = 1252;
+    std::array<bool, 256> leadBytes{};
+};
+
+AnsiState& State()
+{
+    static AnsiState state;
+    return state;
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Large inputs go through ICU in slices so that no length ever nears ICU's 32-bit counts.
+constexpr std::size_t kSlice = std::size_t{64} << 20;
+
+// Windows renders each UTF-16 unit of a character the page lacks as '?', where ICU would
+// write the page's substitution byte or drop default-ignorable characters.
+void QuestionMarkPerUnit(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t length, UChar32,
+                         UConverterCallbackReason reason, UErrorCode* err)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *err = U_ZERO_ERROR;
+    for (int32_t i = 0; i < length && U_SUCCESS(*err); ++i)
+        ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
+}
+
+Converter OpenAnsiConverter(unsigned codePage)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    const std::string page = std::to_string(codePage);
+    // The "-2000" tables are the ones Windows itself ships for the East Asian pages.
+    Converter cnv(ucnv_open(("windows-" + page + "-2000").c_str(), &err));
+    if (U_FAILURE(err)) {
+        err = U_ZERO_ERROR;
+        cnv.reset(ucnv_open(("windows-" + page).c_str(), &err));
+    }
+    if (U_FAILURE(err))
+        throw std::runtime_error("No converter for code page " + page);
+    ucnv_setFallback(cnv.get(), true);
+    ucnv_setFromUCallBack(cnv.get(), QuestionMarkPerUnit, nullptr, nullptr, nullptr, &err);
+    return cnv;
+}
+
+Converter AnsiConverter() { return OpenAnsiConverter(State().codePage); }
+
+std::array<bool, 256> LeadBytesOf(unsigned codePage)
+{
+    std::array<bool, 256> set{};
+    auto mark = [&set](int from, int to) { std::fill(set.begin() + from, set.begin() + to + 1, true); };
+    switch (codePage) {
+    case 932:
+        mark(0x81, 0x9F);
+        mark(0xE0, 0xFC);
+        break;
+    case 936:
+    case 949:
+    case 950:
+        mark(0x81, 0xFE);
+        break;
+    default:
+        break;
+    }
+    return set;
+}
+
+bool LanguageWithoutLeadBytes(std::string_view language)
+{
+    static constexpr std::string_view kLanguages[] = {"C",  "POSIX", "da", "de", "en", "es", "fi", "fr",
+                                                      "it", "nl",    "no", "nb", "nn", "pt", "sv"};
+    return std::find(std::begin(kLanguages), std::end(kLanguages), language) != std::end(kLanguages);
+}
+
+std::string_view LanguageOf(std::string_view localeName)
+{
+    return localeName.substr(0, localeName.find_first_of("_.@"));
+}
+
+std::string_view TerritoryOf(std::string_view localeName)
+{
+    const auto underscore = localeName.find('_');
+    if (underscore == std::string_view::npos)
+        return {};
+    const auto rest = localeName.substr(underscore + 1);
+    return rest.substr(0, rest.find_first_of(".@"));
+}
+
+template <typename Step>
+void GrowAndRun(std::string& out, std::size_t& used, Step step)
+{
+    for (;;) {
+        char* target = out.data() + used;
+        UErrorCode err = U_ZERO_ERROR;
+        const bool done = step(target, out.data() + out.size(), err);
+        used = static_cast<std::size_t>(target - out.data());
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() + out.size() / 2 + 64);
+            continue;
+        }
+        if (U_FAILURE(err))
+            throw std::runtime_error(u_errorName(err));
+        if (done)
+            return;
+    }
+}
+
+} // namespace
+
+void SetAnsiCodePage(unsigned codePage, std::string_view language)
+{
+    OpenAnsiConverter(codePage); // refuse a page that cannot be converted
+    AnsiState& state = State();
+    state.codePage = codePage;
+    state.leadBytes = LanguageWithoutLeadBytes(language) ? std::array<bool, 256>{} : LeadBytesOf(codePage);
+}
+
+unsigned CodePageForLocale(std::string_view localeName)
+{
+    const std::string_view lang = LanguageOf(localeName);
+    const std::string_view territory = TerritoryOf(localeName);
+    auto in = [](std::string_view value, std::initializer_list<std::string_view> list) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
+    if (lang == "zh")
+        return in(territory, {"TW", "HK", "MO"}) ? 950 : 936;
+    if (lang == "ja")
+        return 932;
+    if (lang == "ko")
+        return 949;
+    if (lang == "th")
+        return 874;
+    if (in(lang, {"cs", "hu", "pl", "ro", "sk", "sl", "hr", "sq", "bs", "hsb", "dsb"}))
+        return 1250;
+    if (in(lang, {"ru", "uk", "be", "bg", "mk", "sr", "kk", "ky", "tt", "mn", "ba", "sah", "tg", "uz"}))
+        return 1251;
+    if (lang == "el")
+        return 1253;
+    if (in(lang, {"tr", "az"}))
+        return 1254;
+    if (lang == "he" || lang == "iw")
+        return 1255;
+    if (in(lang, {"ar", "fa", "ur"}))
+        return 1256;
+    if (in(lang, {"et", "lv", "lt"}))
+        return 1257;
+    if (lang == "vi")
+        return 1258;
+    return 1252;
+}
+
+void SetAnsiCodePageFromEnvironment()
+{
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = std::getenv(variable);
+        if (name && *name)
+            break;
+    }
+    const std::string_view locale = name ? name : "";
+    SetAnsiCodePage(CodePageForLocale(locale), LanguageOf(locale));
+}
+
+unsigned AnsiCodePage() { return State().codePage; }
+
+bool IsLeadByte(unsigned char byte) { return State().leadBytes[byte]; }
+
+std::string WideToAnsi(std::u16string_view units)
+{
+    Converter cnv = AnsiConverter();
+    std::string out(units.size() * 2 + 16, '\0');
+    std::size_t used = 0;
+    const UChar* source = units.data();
+    const UChar* const end = units.data() + units.size();
+    GrowAndRun(out, used, [&](char*& target, char* limit, UErrorCode& err) {
+        const UChar* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
+        ucnv_fromUnicode(cnv.get(), &target, limit, &source, sliceEnd, nullptr, sliceEnd == end, &err);
+        return U_SUCCESS(err) && source == end;
+    });
+    out.resize(used);
+    return out;
+}
+
+bool Utf8ToAnsi(std::string_view utf8, std::string& out)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    Converter from(ucnv_open("UTF-8", &err));
+    if (U_FAILURE(err))
+        throw std::runtime_error(u_errorName(err));
+    ucnv_setToUCallBack(from.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    Converter to = AnsiConverter();
+
+    // Every character of well-formed UTF-8 takes at most as many bytes in an ANSI page.
+    out.assign(utf8.size() + 16, '\0');
+    std::size_t used = 0;
+    const char* source = utf8.data();
+    const char* const end = utf8.data() + utf8.size();
+    UChar pivot[4096];
+    UChar* pivotSource = pivot;
+    UChar* pivotTarget = pivot;
+    bool first = true;
+    bool malformed = false;
+    GrowAndRun(out, used, [&](char*& target, char* limit, UErrorCode& stepErr) {
+        const char* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
+        ucnv_convertEx(to.get(), from.get(), &target, limit, &source, sliceEnd, pivot, &pivotSource, &pivotTarget,
+                       pivot + std::size(pivot), first, sliceEnd == end, &stepErr);
+        first = false;
+        if (U_FAILURE(stepErr) && stepErr != U_BUFFER_OVERFLOW_ERROR) {
+            malformed = true;
+            stepErr = U_ZERO_ERROR;
+            return true;
+        }
+        return U_SUCCESS(stepErr) && source == end && pivotSource == pivotTarget;
+    });
+    if (malformed)
+        return false;
+    out.resize(used);
+    return true;
+}
+
+std::u16string AnsiToWide(std::string_view bytes)
+{
+    Converter cnv = AnsiConverter();
+    std::u16string out(bytes.size() + 16, u'\0');
+    const char* source = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
+    std::size_t used = 0;
+    for (;;) {
+        UChar* target = out.data() + used;
+        UErrorCode err = U_ZERO_ERROR;
+        const char* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
+        ucnv_toUnicode(cnv.get(), &target, out.data() + out.size(), &source, sliceEnd, nullptr, sliceEnd == end,
+                       &err);
+        used = static_cast<std::size_t>(target - out.data());
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() + out.size() / 2 + 64);
+            continue;
+        }
+        if (U_FAILURE(err))
+            throw std::runtime_error(u_errorName(err));
+        if (source == end)
+            break;
+    }
+    out.resize(used);
+    return out;
+}
+
+} // namespace brasvel::platform

@@ -1,0 +1,216 @@
+#include "platform/file.h"
+
+#include "platform/fileerror.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+namespace brasvel::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{4} << 20;
+
+mode_t CurrentUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+fs::path FolderOf(const fs::path& path)
+{
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+} // namespace
+
+// ---- InputFile
+
+InputFile::InputFile(const fs::path& path)
+{
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        throw FileOpenError(path, errno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(m_fd);
+        throw FileOpenError(path, error);
+    }
+}
+
+InputFile::~InputFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::int64_t InputFile::Size() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_size;
+    const off_t here = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (here >= 0)
+        ::lseek(m_fd, here, SEEK_SET);
+    return end < 0 ? 0 : end;
+}
+
+void InputFile::Seek(std::int64_t position)
+{
+    if (::lseek(m_fd, position, SEEK_SET) < 0)
+        throw StreamReadError();
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_fd, buffer + done, std::min(count - done, kBlock));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw StreamReadError();
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void InputFile::ReadExact(char* buffer, std::size_t count)
+{
+    if (Read(buffer, count) != count)
+        throw StreamReadError();
+}
+
+// ---- OutputFile
+
+OutputFile::OutputFile(const fs::path& requested)
+{
+    std::error_code ec;
+    // Write through a symbolic link to the file it names, as an ordinary write would.
+    m_target = fs::is_symlink(requested, ec) ? fs::weakly_canonical(requested, ec) : requested;
+    if (ec)
+        m_target = requested;
+
+    struct stat st {};
+    const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        throw FileCreateError(requested, EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) {
+        m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (m_fd < 0)
+            throw FileCreateError(requested, errno);
+        return;
+    }
+    // A file without any write permission is read-only, also to an administrator.
+    if (exists && (::access(m_target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+        throw FileCreateError(requested, errno == 0 || (st.st_mode & 0222) == 0 ? EACCES : errno);
+
+    const fs::path folder = FolderOf(m_target);
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax > 0 && m_target.filename().native().size() > static_cast<std::size_t>(nameMax))
+        throw FileCreateError(requested, ENAMETOOLONG);
+
+    std::string pattern = (folder / ".brasvel-XXXXXX").native();
+    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        throw FileCreateError(requested, errno);
+    m_temporary = pattern;
+
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    ::fchmod(m_fd, mode);
+    if (exists && ::fchown(m_fd, st.st_uid, st.st_gid) != 0) {
+        // Keeping the owner needs privileges; the file then belongs to whoever saves it.
+    }
+}
+
+OutputFile::~OutputFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+void OutputFile::Write(const char* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(m_fd, data, std::min(count, kBlock));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_failed = true;
+            throw StreamWriteError();
+        }
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+void OutputFile::Commit()
+{
+    if (m_failed)
+        throw StreamWriteError();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        throw StreamWriteError();
+    if (m_temporary.empty())
+        return;
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        throw FileCreateError(m_target, errno);
+    m_temporary.clear();
+}
+
+// ---- CopyBytes
+
+void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count)
+{
+    // The kernel copies without a trip through user memory where both files allow it.
+    bool kernelCopy = true;
+    while (count > 0 && kernelCopy) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, std::int64_t{1} << 30));
+        const ssize_t n =
+            ::copy_file_range(input.Descriptor(), nullptr, output.Descriptor(), nullptr, chunk, 0);
+        if (n > 0) {
+            count -= n;
+        } else if (n == 0) {
+            throw StreamReadError();
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                   errno == EBADF || errno == ETXTBSY || errno == EPERM) {
+            kernelCopy = false;
+        } else if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
+            throw StreamWriteError();
+        } else {
+            throw StreamReadError();
+        }
+    }
+    if (count <= 0)
+        return;
+    const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count, kBlock));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+    while (count > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, block));
+        input.ReadExact(buffer.get(), want);
+        output.Write(buffer.get(), want);
+        count -= static_cast<std::int64_t>(want);
+    }
+}
+
+} // namespace brasvel::platform

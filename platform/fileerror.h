@@ -1,0 +1,45 @@
+#pragma once
+// Errors of the file services. The window shows what() in its error box.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace brasvel::platform {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "Cannot open file \"<absolute path>\". <reason>"
+class FileOpenError : public FileError {
+public:
+    FileOpenError(const std::filesystem::path& path, int error);
+};
+
+// "Cannot create file \"<absolute path>\". <reason>"
+class FileCreateError : public FileError {
+public:
+    FileCreateError(const std::filesystem::path& path, int error);
+};
+
+// "Stream read error": fewer bytes arrived than the file promised.
+class StreamReadError : public FileError {
+public:
+    StreamReadError();
+};
+
+// "Stream write error": a write failed or stored fewer bytes than given.
+class StreamWriteError : public FileError {
+public:
+    StreamWriteError();
+};
+
+// The system's description of an errno value, without trailing blanks, control characters and periods.
+std::string SystemReason(int error);
+
+// The path made absolute against the current directory, as its bytes.
+std::string AbsolutePathText(const std::filesystem::path& path);
+
+} // namespace brasvel::platform

@@ -1,0 +1,180 @@
+#include "platform/file.h"
+#include "platform/fileerror.h"
+
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cerrno>
+
+namespace {
+using namespace brasvel::platform;
+using brasvel::test::ReadFile;
+using brasvel::test::TempDir;
+using brasvel::test::WriteFile;
+namespace fs = std::filesystem;
+
+template <typename Error, typename Action>
+std::string MessageOf(Action action)
+{
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(SystemReason, DropsTrailingPeriodsAndBlanks)
+{
+    EXPECT_EQ(SystemReason(ENOENT), "No such file or directory");
+    EXPECT_EQ(SystemReason(EACCES), "Permission denied");
+}
+
+TEST(InputFile, OpenErrorsNameTheAbsolutePath)
+{
+    TempDir dir;
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.Path());
+    fs::create_directory("folder");
+    const std::string missing = MessageOf<FileOpenError>([] { InputFile f("missing.txt"); });
+    const std::string folder = MessageOf<FileOpenError>([] { InputFile f("folder"); });
+    fs::current_path(previous);
+
+    EXPECT_EQ(missing, "Cannot open file \"" + (dir / "missing.txt").string() + "\". No such file or directory");
+    EXPECT_EQ(folder, "Cannot open file \"" + (dir / "folder").string() + "\". Is a directory");
+}
+
+TEST(InputFile, ReadExactFailsWhenTheFileIsShort)
+{
+    TempDir dir;
+    WriteFile(dir / "a", "abc");
+    InputFile in(dir / "a");
+    EXPECT_EQ(in.Size(), 3);
+    char buffer[8];
+    EXPECT_EQ(MessageOf<StreamReadError>([&] { in.ReadExact(buffer, 4); }), "Stream read error");
+}
+
+TEST(OutputFile, ReplacesTheTargetOnlyOnCommit)
+{
+    TempDir dir;
+    const fs::path target = dir / "out.txt";
+    WriteFile(target, "old");
+    {
+        OutputFile out(target);
+        out.Write("new content", 11);
+        EXPECT_EQ(ReadFile(target), "old");
+        // Dropped without Commit: the target stays and nothing is left behind.
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+
+    OutputFile out(target);
+    out.Write("new", 3);
+    out.Commit();
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(OutputFile, KeepsTheModeOfAReplacedFile)
+{
+    TempDir dir;
+    const fs::path target = dir / "script.sh";
+    WriteFile(target, "old");
+    fs::permissions(target, fs::perms::owner_all | fs::perms::group_read, fs::perm_options::replace);
+    OutputFile out(target);
+    out.Commit();
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_all | fs::perms::group_read);
+}
+
+TEST(OutputFile, CreateErrorsNameTheTarget)
+{
+    TempDir dir;
+    const fs::path readOnly = dir / "ro.txt";
+    WriteFile(readOnly, "keep");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    fs::create_directory(dir / "folder");
+
+    const struct {
+        fs::path target;
+        const char* reason;
+    } cases[] = {
+        {readOnly, "Permission denied"},
+        {dir / "no such folder" / "x.txt", "No such file or directory"},
+        {dir / "folder", "Is a directory"},
+        {dir / std::string(300, 'n'), "File name too long"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessageOf<FileCreateError>([&] { OutputFile out(c.target); }),
+                  "Cannot create file \"" + c.target.string() + "\". " + c.reason);
+    }
+    EXPECT_EQ(ReadFile(readOnly), "keep");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"folder", "ro.txt"}));
+}
+
+TEST(OutputFile, ShortWriteFailsAndKeepsTheTarget)
+{
+    TempDir dir;
+    const fs::path target = dir / "out.txt";
+    WriteFile(target, "old");
+
+    // A file size limit makes the disk "full" after 16 bytes.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string message = MessageOf<StreamWriteError>([&] {
+        OutputFile out(target);
+        const std::string data(100, 'x');
+        out.Write(data.data(), data.size());
+        out.Commit();
+    });
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+
+    EXPECT_EQ(message, "Stream write error");
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(OutputFile, DevicesAreWrittenDirectly)
+{
+    EXPECT_EQ(MessageOf<StreamWriteError>([] {
+                  OutputFile out("/dev/full");
+                  out.Write("x", 1);
+              }),
+              "Stream write error");
+    OutputFile out("/dev/null");
+    out.Write("x", 1);
+    out.Commit();
+}
+
+TEST(CopyBytes, CopiesExactlyOrFails)
+{
+    TempDir dir;
+    std::string data(5 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 4096);
+    WriteFile(dir / "in", data);
+    {
+        InputFile in(dir / "in");
+        in.Seek(3);
+        OutputFile out(dir / "out");
+        out.Write("head", 4);
+        CopyBytes(in, out, static_cast<std::int64_t>(data.size()) - 10);
+        out.Commit();
+    }
+    EXPECT_EQ(ReadFile(dir / "out"), "head" + data.substr(3, data.size() - 10));
+
+    InputFile in(dir / "in");
+    OutputFile out(dir / "out2");
+    EXPECT_EQ(MessageOf<StreamReadError>([&] { CopyBytes(in, out, static_cast<std::int64_t>(data.size()) + 1); }),
+              "Stream read error");
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Helpers shared by the tests: a private folder, byte literals, whole-file reads and writes.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brasvel::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
+    // Names of the entries in the folder, sorted.
+    std::vector<std::string> Entries() const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// "41 C4 E3" -> the three bytes.
+std::string Hex(std::string_view spaced);
+// The bytes as "41 C4 E3", for readable failures.
+std::string ToHex(std::string_view bytes);
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+} // namespace brasvel::test

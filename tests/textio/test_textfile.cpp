@@ -1,0 +1,119 @@
+#include "textio/textfile.h"
+
+#include "platform/codepage.h"
+#include "platform/fileerror.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace brasvel::textio;
+using brasvel::platform::SetAnsiCodePage;
+using brasvel::test::Hex;
+using brasvel::test::ReadFile;
+using brasvel::test::TempDir;
+using brasvel::test::ToHex;
+using brasvel::test::WriteFile;
+namespace fs = std::filesystem;
+
+struct LoadCase {
+    const char* name;
+    unsigned page;
+    const char* file;
+    TextEncoding encoding;
+    const char* text;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadTextTable : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadTextTable, MarkAndText)
+{
+    const LoadCase& c = GetParam();
+    SetAnsiCodePage(c.page);
+    TempDir dir;
+    const fs::path file = dir / "in.txt";
+    WriteFile(file, Hex(c.file));
+    EXPECT_EQ(ReadFileRaw(file).encoding, c.encoding);
+    EXPECT_EQ(ToHex(LoadText(file)), c.text);
+}
+
+const LoadCase kLoadCases[] = {
+    {"empty", 936, "", teNone, ""},
+    {"one_byte", 936, "C4", teNone, "C4"},
+    {"utf16_mark_alone", 936, "FF FE", teUtf16, ""},
+    {"utf8_mark_alone", 936, "EF BB BF", teUtf8, ""},
+    {"ef_bb_alone_is_no_mark", 936, "EF BB", teNone, "EF BB"},
+    {"ef_bb_then_other_byte_is_no_mark", 936, "EF BB 41 42", teNone, "EF BB 41 42"},
+    {"utf16_odd_last_byte", 936, "FF FE 41 00 42", teUtf16, "41 42"},
+    {"utf16_ends_at_zero_unit", 936, "FF FE 41 00 00 00 42 00", teUtf16, "41"},
+    {"utf16_starting_with_zero_unit", 936, "FF FE 00 00", teUtf16, ""},
+    {"utf16_chinese", 936, "FF FE 60 4F", teUtf16, "C4 E3"},
+    {"utf16_big_endian_is_no_mark", 936, "FE FF 00 41", teNone, "FE FF 00 41"},
+    {"utf8_without_mark", 936, "E4 BD A0", teNone, "C4 E3"},
+    {"utf8_with_mark", 936, "EF BB BF E4 BD A0", teUtf8, "C4 E3"},
+    {"gbk_kept", 936, "C4 E3", teNone, "C4 E3"},
+    {"gbk_after_utf8_mark_kept", 936, "EF BB BF C4 E3", teUtf8, "C4 E3"},
+    {"gbk_overlong_looking_kept", 936, "C1 AA CD A8", teNone, "C1 AA CD A8"},
+    {"four_byte_form", 936, "F0 9F 98 80 41", teNone, "3F 3F 41"},
+    {"four_byte_form_with_mark", 936, "EF BB BF F0 9F 98 80 41", teUtf8, "3F 3F 41"},
+    {"truncated_sequence_kept", 936, "41 C4", teNone, "41 C4"},
+    {"encoded_surrogate_kept", 936, "ED A0 80", teNone, "ED A0 80"},
+    {"zero_bytes_kept", 936, "41 00 42", teNone, "41 00 42"},
+    {"best_fit", 936, "C3 80", teNone, "A8 A4"},
+    {"cp1252_utf8", 1252, "C3 A9 E4 BD A0", teNone, "E9 3F"},
+    {"cp1252_utf16", 1252, "FF FE E9 00 60 4F", teUtf16, "E9 3F"},
+    {"cp1252_gbk_kept", 1252, "C4 E3", teNone, "C4 E3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadTextTable, testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveText, WritesUpToTheFirstNul)
+{
+    TempDir dir;
+    const fs::path file = dir / "out.txt";
+    SaveText(file, std::string("A\0B", 3));
+    EXPECT_EQ(ReadFile(file), "A");
+
+    WriteFile(file, "old content");
+    SaveText(file, "");
+    EXPECT_EQ(ReadFile(file), "");
+    SaveText(file, std::string("\0x", 2));
+    EXPECT_EQ(ReadFile(file), "");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(SaveText, FailuresKeepTheTarget)
+{
+    TempDir dir;
+    const fs::path readOnly = dir / "ro.txt";
+    WriteFile(readOnly, "keep");
+    fs::permissions(readOnly, fs::perms::owner_read, fs::perm_options::replace);
+    try {
+        SaveText(readOnly, "new");
+        FAIL() << "no error";
+    } catch (const brasvel::platform::FileCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + readOnly.string() + "\". Permission denied");
+    }
+    EXPECT_EQ(ReadFile(readOnly), "keep");
+
+    try {
+        SaveText("/dev/full", "x");
+        FAIL() << "no error";
+    } catch (const brasvel::platform::StreamWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Stream write error");
+    }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ro.txt"});
+}
+
+TEST(FileSizeOf, SizesAndFailsOnMissing)
+{
+    TempDir dir;
+    WriteFile(dir / "a", "12345");
+    EXPECT_EQ(FileSizeOf(dir / "a"), 5);
+    EXPECT_THROW(FileSizeOf(dir / "b"), brasvel::platform::FileOpenError);
+}
+
+} // namespace

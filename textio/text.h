@@ -1,0 +1,40 @@
+#pragma once
+// Text: bytes in the ANSI code page, and the two helpers every operation on it shares.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brasvel::textio {
+
+// A Text may hold NUL bytes; operations that measure it to its first NUL say so.
+using Text = std::string;
+
+// The bytes before the first NUL.
+std::string_view UpToFirstNul(std::string_view text);
+
+// Position (from 0) of the first occurrence of `needle` that begins at or after `start`, byte for byte.
+// npos when there is none, when `needle` is empty, or when `start` lies beyond the last place it fits.
+// Knows nothing of double-byte characters: a match may begin on a second byte.
+std::size_t FindFrom(std::string_view text, std::string_view needle, std::size_t start);
+
+enum class ByteKind { Single, Lead, Trail };
+
+// The lead-byte test: what the byte at `index` is, judged from `bytes` alone by counting back over
+// lead-set bytes. Costs the length of that run; use CharBoundaries to walk a long text.
+ByteKind ByteKindAt(std::string_view bytes, std::size_t index);
+
+// The lead-byte test for increasing positions of one text, carrying the state forward:
+// linear over the whole text whatever the number of questions.
+class CharBoundaries {
+public:
+    explicit CharBoundaries(std::string_view bytes) : m_bytes(bytes) {}
+    // Whether `index` is the second byte of a double-byte character. Positions must not decrease.
+    bool IsTrail(std::size_t index);
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_next = 0; // the first character start not before the last position asked
+};
+
+} // namespace brasvel::textio

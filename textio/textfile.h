@@ -1,0 +1,41 @@
+#pragma once
+// Reading files as Text (with byte-order-mark detection and conversion) and writing Text to files.
+
+#include "textio/text.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace brasvel::textio {
+
+// The byte-order mark found at the start of a file.
+enum TextEncoding : std::uint8_t {
+    teNone = 0,  // no mark; also every file of fewer than two bytes
+    teUtf16 = 1, // FF FE, UTF-16 little-endian
+    teUtf8 = 2,  // EF BB BF
+};
+
+struct RawText {
+    TextEncoding encoding = teNone;
+    std::string bytes; // everything after the mark
+};
+
+// The mark of a file and the bytes after it. Throws FileOpenError, StreamReadError.
+RawText ReadFileRaw(const std::filesystem::path& fileName);
+
+// Turns the bytes of a file into a Text: UTF-16 up to its first zero unit, converted; UTF-8 converted
+// when well-formed; anything else (and UTF-8 that is not well-formed) kept byte for byte.
+Text DecodeText(RawText raw);
+
+// DecodeText(ReadFileRaw(fileName)). Throws FileOpenError, StreamReadError.
+Text LoadText(const std::filesystem::path& fileName);
+
+// Makes the bytes of `text` before its first NUL the whole content of the file, without a mark, safely:
+// on failure the file keeps its old content. Throws FileCreateError, StreamWriteError.
+void SaveText(const std::filesystem::path& fileName, std::string_view text);
+
+// The size of an existing file in bytes. Throws FileOpenError.
+std::int64_t FileSizeOf(const std::filesystem::path& fileName);
+
+} // namespace brasvel::textio
