@@ -1,0 +1,51 @@
+#pragma once
+// The split operations: a file cut into numbered piece files written next to it (see piecename.h).
+// Text files (by extension) are cut as text and never inside a double-byte character; other files are
+// cut byte for byte. Every piece is written safely: one that fails leaves no partial file, and pieces
+// written before it stay. Errors propagate as the platform's FileError types.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace brasvel::split
+{
+
+enum class CutOutcome { Done, TooSmall, MarkerNotFound };
+
+// Pieces of `pieceSize` bytes; `fileSize` is what FileSizeOf gave for the input. TooSmall (nothing
+// written) when fileSize <= pieceSize. Text files: the loaded text up to its first NUL in pieces of
+// pieceSize (one more byte where a piece would end on a lead byte), the remainder a piece of its own.
+// Other files: CutBinary with fileSize div pieceSize pieces, the last taking the remainder.
+// Requires pieceSize > 0.
+CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize);
+
+// Exactly `parts` pieces where the content allows: pieces 1..parts-1 of size div parts, the last one
+// the rest; a text that runs out early (the guard bytes) gives fewer. The size is fileSize on the
+// byte-exact route, the length of the loaded text up to its first NUL on the text route. TooSmall
+// (nothing written) for one part, an empty file, or more parts than bytes. Requires parts > 0.
+CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts);
+
+// Byte-exact: `count` pieces, 1..count-1 of pieceSize bytes and the last all the rest of fileSize.
+// Streams in bounded blocks; never holds a piece in memory. Throws FileOpenError, FileCreateError,
+// StreamReadError (the input is shorter than fileSize), StreamWriteError.
+void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count);
+
+// Cuts the loaded text (whatever the extension) before every occurrence of the marker that does not
+// begin on the second byte of a double-byte character. MarkerNotFound (nothing written, the file not
+// read when the marker is empty) when the marker is empty or never occurs.
+CutOutcome CutByString(std::string_view inputPath, std::string_view marker);
+
+// Pure cutting of a text already cut at its first NUL; the pieces are views into `text`.
+// Pieces of pieceSize (+1 where the piece alone ends on a lead byte and the text goes on) until the text
+// runs out; at most maxPieces, the last allowed one taking all the rest. An empty text gives one empty
+// piece. Requires pieceSize > 0 and maxPieces > 0.
+std::vector<std::string_view> CutTextBySize(std::string_view text, std::int64_t pieceSize,
+                                            std::int64_t maxPieces);
+
+// The text before the first occurrence of the marker, then each occurrence up to the next; the last
+// piece ends at the text's first NUL (empty if that NUL lies before it). Occurrences do not overlap and
+// none begins on the second byte of a double-byte character. Empty when there is no occurrence.
+std::vector<std::string_view> CutTextAtMarker(std::string_view text, std::string_view marker);
+
+} // namespace brasvel::split

@@ -1,0 +1,44 @@
+#include "split/piecename.h"
+
+#include "textio/text.h"
+
+#include <algorithm>
+
+namespace brasvel::split
+{
+
+std::string ExtensionOf(std::string_view path, PathStyle style)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos)
+        return {};
+    const std::string_view extension = path.substr(dot);
+    if (style == PathStyle::Posix)
+        return extension.find('/') == std::string_view::npos ? std::string(extension) : std::string();
+
+    if (extension.find(':') != std::string_view::npos)
+        return {};
+    // A backslash may be the second byte of a double-byte character, which separates nothing.
+    textio::CharBoundaries boundaries(path);
+    for (std::size_t i = dot + 1; i < path.size(); ++i) {
+        if (path[i] == '\\' && !boundaries.IsTrail(i))
+            return {};
+    }
+    return std::string(extension);
+}
+
+std::filesystem::path PieceFileName(std::string_view inputPath, std::int64_t number)
+{
+    std::string name(inputPath);
+    name += '_';
+    name += std::to_string(number);
+    name += ExtensionOf(inputPath);
+    return std::filesystem::path(std::move(name));
+}
+
+bool IsTextExtension(std::string_view extension)
+{
+    return std::find(TextExtensions.begin(), TextExtensions.end(), extension) != TextExtensions.end();
+}
+
+} // namespace brasvel::split

@@ -1,0 +1,293 @@
+#include "split/cut.h"
+#include "split/piecename.h"
+
+#include "platform/codepage.h"
+#include "platform/fileerror.h"
+#include "support/testsupport.h"
+#include "textio/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+using namespace brasvel::split;
+using brasvel::platform::SetAnsiCodePage;
+using brasvel::test::Hex;
+using brasvel::test::ReadFile;
+using brasvel::test::TempDir;
+using brasvel::test::WriteFile;
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+namespace platform = brasvel::platform;
+
+// The contents of the piece files of `input`, by number, up to the first missing one.
+std::vector<std::string> PiecesOf(const fs::path& input)
+{
+    std::vector<std::string> pieces;
+    for (std::int64_t number = 1;; ++number) {
+        const fs::path piece = PieceFileName(input.native(), number);
+        if (!fs::exists(piece))
+            return pieces;
+        pieces.push_back(ReadFile(piece));
+    }
+}
+
+enum class Op { BySize, IntoParts, AtMarker };
+
+CutOutcome Split(Op op, const fs::path& input, std::int64_t value, std::string_view marker = {})
+{
+    switch (op) {
+    case Op::BySize:
+        return CutBySize(input.native(), brasvel::textio::FileSizeOf(input), value);
+    case Op::IntoParts:
+        return CutIntoParts(input.native(), brasvel::textio::FileSizeOf(input), value);
+    case Op::AtMarker:
+        break;
+    }
+    return CutByString(input.native(), marker);
+}
+
+struct FileCase {
+    const char* name;
+    unsigned page;
+    const char* fileName;
+    std::string content;
+    Op op;
+    std::int64_t value;
+    std::vector<std::string> pieces;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SplitFiles : public testing::TestWithParam<FileCase>
+{
+};
+
+TEST_P(SplitFiles, WritesThePieces)
+{
+    const FileCase& c = GetParam();
+    SetAnsiCodePage(c.page);
+    TempDir dir;
+    const fs::path input = dir / c.fileName;
+    WriteFile(input, c.content);
+    ASSERT_EQ(Split(c.op, input, c.value, "hello"), CutOutcome::Done);
+    EXPECT_EQ(PiecesOf(input), c.pieces);
+    // Nothing else is left in the folder: no temporary files, no pieces past the last.
+    EXPECT_EQ(dir.Entries().size(), 1 + c.pieces.size());
+    EXPECT_EQ(ReadFile(input), c.content);
+}
+
+const std::string kTen = "0123456789";
+const std::string kGbk = Hex("61 62 D6 D0 CE C4");
+
+const FileCase kFileCases[] = {
+    // The text route gives the remainder a piece of its own; the byte-exact one adds it to the last.
+    {"size_text", 936, "x.txt", kTen, Op::BySize, 3, {"012", "345", "678", "9"}},
+    {"size_bytes", 936, "x.dat", kTen, Op::BySize, 3, {"012", "345", "6789"}},
+    {"size_case_counts", 936, "x.TXT", kTen, Op::BySize, 3, {"012", "345", "6789"}},
+    {"size_no_extension", 936, "x", kTen, Op::BySize, 3, {"012", "345", "6789"}},
+    {"size_one_below_file", 936, "x.dat", kTen, Op::BySize, 9, {"0123456789"}},
+    {"parts3_text", 936, "x.txt", kTen, Op::IntoParts, 3, {"012", "345", "6789"}},
+    {"parts3_bytes", 936, "x.dat", kTen, Op::IntoParts, 3, {"012", "345", "6789"}},
+    {"parts4_text", 936, "x.txt", kTen, Op::IntoParts, 4, {"01", "23", "45", "6789"}},
+    {"parts4_bytes", 936, "x.dat", kTen, Op::IntoParts, 4, {"01", "23", "45", "6789"}},
+    {"parts_as_many_as_bytes",
+     936,
+     "x.dat",
+     kTen,
+     Op::IntoParts,
+     10,
+     {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    // Every text extension guards double-byte characters; everything else cuts bytes.
+    {"guard_txt", 936, "x.txt", kGbk, Op::BySize, 3, {Hex("61 62 D6 D0"), Hex("CE C4")}},
+    {"guard_css", 936, "x.css", kGbk, Op::BySize, 3, {Hex("61 62 D6 D0"), Hex("CE C4")}},
+    {"guard_xml", 936, "x.xml", kGbk, Op::BySize, 3, {Hex("61 62 D6 D0"), Hex("CE C4")}},
+    {"guard_html", 936, "x.html", kGbk, Op::BySize, 3, {Hex("61 62 D6 D0"), Hex("CE C4")}},
+    {"guard_shtml", 936, "x.shtml", kGbk, Op::BySize, 3, {Hex("61 62 D6 D0"), Hex("CE C4")}},
+    {"guard_js", 936, "x.js", kGbk, Op::BySize, 3, {Hex("61 62 D6 D0"), Hex("CE C4")}},
+    {"guard_htm", 936, "x.htm", kGbk, Op::BySize, 3, {Hex("61 62 D6 D0"), Hex("CE C4")}},
+    {"bytes_Txt", 936, "x.Txt", kGbk, Op::BySize, 3, {Hex("61 62 D6"), Hex("D0 CE C4")}},
+    {"bytes_log", 936, "x.log", kGbk, Op::BySize, 3, {Hex("61 62 D6"), Hex("D0 CE C4")}},
+    {"bytes_text", 936, "x.text", kGbk, Op::BySize, 3, {Hex("61 62 D6"), Hex("D0 CE C4")}},
+    {"no_guard_in_1252", 1252, "x.txt", kGbk, Op::BySize, 3, {Hex("61 62 D6"), Hex("D0 CE C4")}},
+    {"guard_in_parts",
+     936,
+     "x.txt",
+     Hex("41 D6 D0 D6 D0 42 43"),
+     Op::IntoParts,
+     3,
+     {Hex("41 D6 D0"), Hex("D6 D0"), "BC"}},
+    {"guard_uses_up_the_parts_text", 936, "x.txt", Hex("41 D6 D0"), Op::IntoParts, 3, {"A", Hex("D6 D0")}},
+    // Marked files are cut in their converted text; the pieces carry no mark.
+    {"utf8_mark",
+     936,
+     "x.txt",
+     Hex("EF BB BF E4 BD A0 E5 A5 BD 41"),
+     Op::BySize,
+     3,
+     {Hex("C4 E3 BA C3"), "A"}},
+    {"utf16_mark_parts_from_text",
+     936,
+     "x.txt",
+     Hex("FF FE 41 00 42 00 43 00 44 00 45 00 46 00 47 00 48 00"),
+     Op::IntoParts,
+     4,
+     {"AB", "CD", "EF", "GH"}},
+    {"utf16_mark_alone", 936, "x.txt", Hex("FF FE"), Op::BySize, 1, {""}},
+    {"nul_ends_text", 936, "x.txt", "abc\0defgh"s, Op::BySize, 2, {"ab", "c"}},
+    {"nul_ends_text_parts", 936, "x.txt", "abcdef\0ghijk"s, Op::IntoParts, 3, {"ab", "cd", "ef"}},
+    {"nul_kept_in_bytes", 936, "x.dat", "ab\0d"s, Op::BySize, 2, {"ab", "\0d"s}},
+    // The marker cuts every file as text.
+    {"marker_txt",
+     936,
+     "x.txt",
+     "aaa hello bbb hello ccc",
+     Op::AtMarker,
+     0,
+     {"aaa ", "hello bbb ", "hello ccc"}},
+    {"marker_dat", 936, "x.dat", "helloXhelloY", Op::AtMarker, 0, {"", "helloX", "helloY"}},
+    {"marker_no_extension", 936, "x", "abchello", Op::AtMarker, 0, {"abc", "hello"}},
+    {"marker_utf8_mark",
+     936,
+     "x.txt",
+     Hex("EF BB BF E4 BD A0 68 65 6C 6C 6F E5 A5 BD"),
+     Op::AtMarker,
+     0,
+     {Hex("C4 E3"), Hex("68 65 6C 6C 6F BA C3")}},
+    {"marker_utf16_mark",
+     936,
+     "x.txt",
+     Hex("FF FE 60 4F 68 00 65 00 6C 00 6C 00 6F 00"),
+     Op::AtMarker,
+     0,
+     {Hex("C4 E3"), "hello"}},
+    {"marker_piece_written_to_nul", 936, "x.txt", "ab\0c hellod"s, Op::AtMarker, 0, {"ab", ""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, SplitFiles, testing::ValuesIn(kFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SplitFiles, NothingWrittenWhenThereIsNothingToCut)
+{
+    SetAnsiCodePage(936);
+    const struct {
+        const char* name;
+        const char* fileName;
+        std::string content;
+        Op op;
+        std::int64_t value;
+        std::string_view marker;
+        CutOutcome outcome;
+    } cases[] = {
+        {"empty file by size", "x.dat", "", Op::BySize, 1, {}, CutOutcome::TooSmall},
+        {"size equal to file", "x.txt", kTen, Op::BySize, 10, {}, CutOutcome::TooSmall},
+        {"size above file", "x.dat", kTen, Op::BySize, 11, {}, CutOutcome::TooSmall},
+        {"one part", "x.txt", kTen, Op::IntoParts, 1, {}, CutOutcome::TooSmall},
+        {"empty file in parts", "x.txt", "", Op::IntoParts, 2, {}, CutOutcome::TooSmall},
+        {"more parts than bytes", "x.dat", kTen, Op::IntoParts, 11, {}, CutOutcome::TooSmall},
+        {"more parts than text bytes",
+         "x.txt",
+         Hex("FF FE 41 00"),
+         Op::IntoParts,
+         2,
+         {},
+         CutOutcome::TooSmall},
+        {"text empty before its nul", "x.txt", "\0abc"s, Op::IntoParts, 2, {}, CutOutcome::TooSmall},
+        {"marker absent", "x.txt", "Hello world", Op::AtMarker, 0, "hello", CutOutcome::MarkerNotFound},
+        {"marker empty", "x.txt", "hello", Op::AtMarker, 0, "", CutOutcome::MarkerNotFound},
+        {"marker on a second byte", "x.txt", Hex("81 41 42"), Op::AtMarker, 0, "A",
+         CutOutcome::MarkerNotFound},
+        {"marker in an empty file", "x.txt", "", Op::AtMarker, 0, "a", CutOutcome::MarkerNotFound},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path input = dir / c.fileName;
+        WriteFile(input, c.content);
+        EXPECT_EQ(Split(c.op, input, c.value, c.marker), c.outcome) << c.name;
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{c.fileName}) << c.name;
+    }
+}
+
+TEST(SplitFiles, ASecondSplitReplacesPiecesOfTheSameNumbers)
+{
+    TempDir dir;
+    const fs::path input = dir / "x.dat";
+    WriteFile(input, kTen);
+    for (int number = 1; number <= 4; ++number)
+        WriteFile(PieceFileName(input.native(), number), "old");
+    ASSERT_EQ(CutIntoParts(input.native(), 10, 2), CutOutcome::Done);
+    EXPECT_EQ(PiecesOf(input), (std::vector<std::string>{"01234", "56789", "old", "old"}));
+}
+
+TEST(SplitFiles, NamesAreTheBytesOfThePath)
+{
+    SetAnsiCodePage(936);
+    TempDir dir;
+    // GBK bytes, not UTF-8: the name is used as it is.
+    const std::string name = "\xD6\xD0\xCE\xC4.txt";
+    WriteFile(dir / name, kTen);
+    ASSERT_EQ(CutBySize((dir / name).native(), 10, 5), CutOutcome::Done);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{name, name + "_1.txt", name + "_2.txt"}));
+}
+
+template <typename Error> std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(SplitErrors, MissingInputCannotBeOpened)
+{
+    TempDir dir;
+    for (const char* name : {"gone.txt", "gone.dat"}) {
+        const std::string path = (dir / name).native();
+        const std::string expected = "Cannot open file \"" + path + "\". No such file or directory";
+        EXPECT_EQ(MessageOf<platform::FileOpenError>([&] { CutBySize(path, 10, 3); }), expected);
+        EXPECT_EQ(MessageOf<platform::FileOpenError>([&] { CutIntoParts(path, 10, 3); }), expected);
+        EXPECT_EQ(MessageOf<platform::FileOpenError>([&] { CutByString(path, "a"); }), expected);
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(SplitErrors, APieceThatCannotBeCreatedEndsTheSplit)
+{
+    SetAnsiCodePage(936);
+    for (const Op op : {Op::BySize, Op::IntoParts, Op::AtMarker}) {
+        for (const char* name : {"x.txt", "x.dat"}) {
+            TempDir dir;
+            const fs::path input = dir / name;
+            WriteFile(input, "hello1hello2hello3");
+            // Piece 2's name is taken by a folder.
+            const fs::path blocked = PieceFileName(input.native(), 2);
+            fs::create_directory(blocked);
+            const std::string message = MessageOf<platform::FileCreateError>(
+                [&] { Split(op, input, op == Op::BySize ? 6 : 3, "hello"); });
+            EXPECT_EQ(message, "Cannot create file \"" + blocked.native() + "\". Is a directory");
+            EXPECT_EQ(ReadFile(PieceFileName(input.native(), 1)), op == Op::AtMarker ? "" : "hello1");
+            EXPECT_FALSE(fs::exists(PieceFileName(input.native(), 3)));
+            EXPECT_EQ(dir.Entries().size(), 3u) << "no temporary file left";
+        }
+    }
+}
+
+TEST(SplitErrors, AnInputShorterThanItsSizeLeavesNoPartialPiece)
+{
+    TempDir dir;
+    const fs::path input = dir / "x.dat";
+    WriteFile(input, kTen);
+    EXPECT_EQ(MessageOf<platform::StreamReadError>([&] { CutBinary(input.native(), 20, 3, 3); }),
+              "Stream read error");
+    EXPECT_EQ(PiecesOf(input), (std::vector<std::string>{"012", "345"}));
+    EXPECT_EQ(dir.Entries().size(), 3u);
+}
+
+} // namespace
