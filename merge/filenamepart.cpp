@@ -1,0 +1,34 @@
+#include "merge/filenamepart.h"
+
+#include "textio/text.h"
+
+namespace brasvel::merge
+{
+
+std::string_view FileNamePart(std::string_view path)
+{
+#ifdef _WIN32
+    return FileNamePartWindows(path);
+#else
+    return FileNamePartPosix(path);
+#endif
+}
+
+std::string_view FileNamePartPosix(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view FileNamePartWindows(std::string_view path)
+{
+    std::size_t nameStart = 0;
+    textio::CharBoundaries boundaries(path);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if ((path[i] == '\\' || path[i] == ':') && !boundaries.IsTrail(i))
+            nameStart = i + 1;
+    }
+    return path.substr(nameStart);
+}
+
+} // namespace brasvel::merge

@@ -1,0 +1,26 @@
+#include "replace/replace.h"
+
+#include "replace/charactersearch.h"
+
+namespace brasvel::replace
+{
+
+textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldString, std::string_view newString)
+{
+    textio::Text result;
+    if (oldString.empty())
+        return result.assign(text);
+    result.reserve(text.size());
+    CharacterSearch search(text);
+    std::size_t rest = 0;
+    for (std::size_t hit; (hit = search.Find(oldString, rest)) != std::string_view::npos;) {
+        result.append(text.substr(rest, hit - rest));
+        result.append(newString);
+        rest = hit + oldString.size();
+        search.RestartAt(rest);
+    }
+    result.append(text.substr(rest));
+    return result;
+}
+
+} // namespace brasvel::replace
