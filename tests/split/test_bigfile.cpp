@@ -1,0 +1,82 @@
+#include "split/cut.h"
+#include "split/piecename.h"
+
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+
+namespace
+{
+using namespace brasvel::split;
+using brasvel::test::TempDir;
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+
+class Descriptor
+{
+public:
+    Descriptor(const fs::path& path, int flags) : m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
+    ~Descriptor() { ::close(m_fd); }
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+char ByteAt(const fs::path& path, std::int64_t offset)
+{
+    const Descriptor file(path, O_RDONLY);
+    char byte = '?';
+    EXPECT_EQ(::pread(file.Get(), &byte, 1, offset), 1) << path << " at " << offset;
+    return byte;
+}
+
+// Pieces past 2 GiB of a file past 4 GiB on the byte-exact route; the input is sparse, the pieces are not
+// (about 4 GiB of writing, a few seconds).
+TEST(BigFile, PartsPastFourGiB)
+{
+    TempDir dir;
+    if (fs::space(dir.Path()).available < 12 * kGiB)
+        GTEST_SKIP() << "needs 12 GiB of free disk";
+    const fs::path input = dir / "big.bin";
+    const std::int64_t size = 4 * kGiB + 5;
+    const std::int64_t piece = size / 2;
+    const std::int64_t samples[] = {0,     2 * kGiB - 1, 2 * kGiB, piece - 1,
+                                    piece, 4 * kGiB - 1, 4 * kGiB, size - 1};
+    {
+        const Descriptor file(input, O_WRONLY | O_CREAT | O_TRUNC);
+        ASSERT_EQ(::ftruncate(file.Get(), size), 0);
+        char mark = 'a';
+        for (const std::int64_t offset : samples) {
+            ASSERT_EQ(::pwrite(file.Get(), &mark, 1, offset), 1);
+            ++mark;
+        }
+    }
+
+    ASSERT_EQ(CutIntoParts(input.native(), size, 2), CutOutcome::Done);
+
+    const std::int64_t starts[] = {0, piece, size};
+    for (int number = 1; number <= 2; ++number)
+        EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(PieceFileName(input.native(), number))),
+                  starts[number] - starts[number - 1]);
+    // The byte of the input at `offset`, read from the piece that holds it.
+    const auto inPieces = [&](std::int64_t offset) {
+        const int number = offset < starts[1] ? 1 : 2;
+        return ByteAt(PieceFileName(input.native(), number), offset - starts[number - 1]);
+    };
+    char mark = 'a';
+    for (const std::int64_t offset : samples)
+        EXPECT_EQ(inPieces(offset), mark++) << "offset " << offset;
+    for (const std::int64_t offset : {std::int64_t{1}, kGiB, 3 * kGiB, size - 2})
+        EXPECT_EQ(inPieces(offset), '\0') << "offset " << offset;
+    EXPECT_EQ(dir.Entries().size(), 3u);
+}
+
+} // namespace
