@@ -1,16 +1,27 @@
-// Project1: starts the application and its window.
+// Project1: starts the application and runs its one window.
+#include "app/Unit1.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     brasvel::platform::SetAnsiCodePageFromEnvironment();
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Brasvel V2.0"));
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Brasvel"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setOrganizationName(QStringLiteral("Brasvel"));
+
+    // Qt's own texts (buttons, file dialogs) in Chinese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    TForm1 form;
+    form.show();
     app.exec();
     return 0;
 }

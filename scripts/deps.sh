@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth python3-xlib
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,55 @@
+#include "platform/ui/errorguard.h"
+
+#include "platform/ui/messagebox.h"
+
+#include <QFile>
+
+#include <exception>
+#include <new>
+#include <string>
+
+namespace brasvel::ui {
+namespace {
+
+QString& Title()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
+void SetApplicationTitle(const QString& title)
+{
+    Title() = title;
+}
+
+QString ApplicationTitle()
+{
+    return Title();
+}
+
+QString ErrorBoxText(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    // Messages carry file names in the system's own encoding.
+    return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+void Guarded(QWidget* owner, const std::function<void()>& handler)
+{
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (const std::bad_alloc&) {
+        message = ErrorBoxText("Out of memory");
+    } catch (const std::exception& e) {
+        message = ErrorBoxText(e.what());
+    }
+    MessageBox(owner, message, ApplicationTitle(), MB_OK | MB_ICONERROR);
+}
+
+} // namespace brasvel::ui

@@ -1,0 +1,9 @@
+#include "platform/ui/tradiobutton.h"
+
+TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
+{
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked)
+            emit Click();
+    });
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb, saves a PNG of each of its three pages into the given folder, closes the
+# window with a close request and checks that the program ends with exit code 0.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "${1:-}" != "--on-display" ]; then
+  program=${1:?usage: screenshot.sh <program> <output folder>}
+  folder=${2:?usage: screenshot.sh <program> <output folder>}
+  mkdir -p "$folder"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display "$(realpath "$program")" "$(realpath "$folder")"
+fi
+
+program=$2
+folder=$3
+export LC_ALL=C.UTF-8 LANG=zh_CN.UTF-8 LANGUAGE=zh_CN
+"$program" &
+pid=$!
+if ! /usr/bin/python3 "$here/screenshot.py" "Brasvel V2.0" "$folder"; then
+  kill "$pid"
+  exit 1
+fi
+if ! timeout 15 tail --pid="$pid" -f /dev/null; then
+  echo "the window did not close on request"
+  kill "$pid"
+  exit 1
+fi
+status=0
+wait "$pid" || status=$?
+echo "exit code $status"
+[ "$status" -eq 0 ]
