@@ -144,12 +144,25 @@ void TForm1::FormCreate()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize display = screen ? screen->geometry().size() : QSize(1024, 768);
     move(FormPlacement(display, frameGeometry().size()));
-    const int frameWidth = frameGeometry().width() - width();
-    setFixedSize(510 - frameWidth, height());
+    SetOuterWidth(510);
     ui::SetApplicationTitle(windowTitle());
     for (QWidget* page : {m_cut, m_mer, m_rep})
         page->setAcceptDrops(true);
     m_fileList.clear();
+}
+
+void TForm1::SetOuterWidth(int outerWidth)
+{
+    m_outerWidth = outerWidth;
+    setFixedSize(outerWidth - (frameGeometry().width() - width()), height());
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    // The frame's width is known only once the window is on screen.
+    if (frameGeometry().width() != m_outerWidth)
+        SetOuterWidth(m_outerWidth);
+    QWidget::showEvent(event);
 }
 
 void TForm1::FormClose()

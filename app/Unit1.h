@@ -57,6 +57,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -64,6 +65,7 @@ private:
     void FormMouseMove();
     void ApplicationEvents1Message(QObject* receiver, QEvent* event, bool& handled);
     void ApplyLayoutFonts();
+    void SetOuterWidth(int outerWidth);
 
     void SetCutMode(int mode);
     void CutBySize(std::int64_t pieceSize);
@@ -80,6 +82,7 @@ private:
     std::vector<std::string> m_fileList;
     brasvel::textio::Text m_mergeText;
     bool m_bannerFlag = false;
+    int m_outerWidth = 0;
 
     TSkinData SkinData1;
     TApplicationEvents* ApplicationEvents1 = nullptr;

@@ -1,0 +1,88 @@
+#include "windowfixture.h"
+
+#include "platform/codepage.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace brasvel::test {
+QString Q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString Q(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+void WindowTest::SetUp()
+{
+    platform::SetAnsiCodePage(936);
+    ui::SetMessageBoxResponder([this](const ui::MessageBoxRequest& request) {
+        m_boxes.push_back({request.text, request.title, request.flags});
+        if ((request.flags & 0x0F) != ui::MB_YESNO)
+            return static_cast<int>(ui::IDOK);
+        EXPECT_FALSE(m_questionAnswers.empty()) << "unexpected question " << request.text.toStdString();
+        if (m_questionAnswers.empty())
+            return static_cast<int>(ui::IDNO);
+        const int answer = m_questionAnswers.front();
+        m_questionAnswers.pop_front();
+        return answer;
+    });
+    ui::SetFileDialogResponder([this](const ui::FileDialogRequest& request) -> std::optional<QStringList> {
+        m_dialogs.push_back(request);
+        EXPECT_FALSE(m_fileAnswers.empty()) << "unexpected file dialog";
+        if (m_fileAnswers.empty())
+            return std::nullopt;
+        auto answer = m_fileAnswers.front();
+        m_fileAnswers.pop_front();
+        return answer;
+    });
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    m_form->activateWindow();
+    QApplication::setActiveWindow(m_form.get());
+    QApplication::processEvents();
+}
+
+void WindowTest::TearDown()
+{
+    m_form.reset();
+    ui::SetMessageBoxResponder({});
+    ui::SetFileDialogResponder({});
+    EXPECT_TRUE(m_fileAnswers.empty()) << "file dialog answers left over";
+    EXPECT_TRUE(m_questionAnswers.empty()) << "question answers left over";
+}
+
+void WindowTest::Click(const char* buttonName)
+{
+    Find<QAbstractButton>(buttonName)->click();
+    QApplication::processEvents();
+}
+
+void WindowTest::SetEditText(const char* name, const QString& text)
+{
+    // A spin edit's text lives in the line edit inside it.
+    QWidget* widget = Find(name);
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (!edit)
+        edit = widget->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setText(text);
+}
+
+void WindowTest::ShowPage(const char* pageName)
+{
+    Find<QTabWidget>("m_page")->setCurrentWidget(Find(pageName));
+    QApplication::processEvents();
+}
+
+void WindowTest::ChooseInput(const std::filesystem::path& path)
+{
+    AnswerFileDialog(QStringList{Q(path)});
+    Click("m_inputBro");
+}
+
+} // namespace brasvel::test

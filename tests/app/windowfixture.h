@@ -1,0 +1,66 @@
+#pragma once
+// A real TForm1 under the offscreen platform, with every message box and file dialog answered here.
+
+#include "app/Unit1.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/tfiledialog.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brasvel::test {
+
+struct ShownBox {
+    QString text;
+    QString title;
+    unsigned flags;
+};
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    template <typename T = QWidget>
+    T* Find(const char* name)
+    {
+        T* widget = m_form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    TForm1& Form() { return *m_form; }
+
+    void Click(const char* buttonName);
+    void SetEditText(const char* name, const QString& text);
+    void ShowPage(const char* pageName);
+    // The path as the split page's browse dialog would put it.
+    void ChooseInput(const std::filesystem::path& path);
+
+    // Answers of the next file dialogs: the chosen paths, or nullopt for cancel.
+    void AnswerFileDialog(std::optional<QStringList> files) { m_fileAnswers.push_back(std::move(files)); }
+    // Answers of the next questions (IDYES / IDNO); notices are answered with IDOK.
+    void AnswerQuestion(int answer) { m_questionAnswers.push_back(answer); }
+
+    std::vector<ShownBox> m_boxes;
+    std::vector<ui::FileDialogRequest> m_dialogs;
+    TempDir m_dir;
+
+private:
+    std::unique_ptr<TForm1> m_form;
+    std::deque<std::optional<QStringList>> m_fileAnswers;
+    std::deque<int> m_questionAnswers;
+};
+
+QString Q(const char* utf8);
+QString Q(const std::filesystem::path& path);
+
+} // namespace brasvel::test
