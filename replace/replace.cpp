@@ -7,9 +7,9 @@ namespace brasvel::replace
 
 textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldString, std::string_view newString)
 {
-    textio::Text result;
     if (oldString.empty())
-        return result.assign(text);
+        return textio::Text(text);
+    textio::Text result;
     result.reserve(text.size());
     CharacterSearch search(text);
     std::size_t rest = 0;
