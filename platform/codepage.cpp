@@ -11,11 +11,13 @@
 #include <string>
 
 namespace brasvel::platform {
+
+bool detail::leadByteSet[256] = {};
+
 namespace {
 
 struct AnsiState {
     unsigned codePage = 1252;
-    std::array<bool, 256> leadBytes{};
 };
 
 AnsiState& State()
@@ -130,7 +132,8 @@ void SetAnsiCodePage(unsigned codePage, std::string_view language)
     OpenAnsiConverter(codePage); // refuse a page that cannot be converted
     AnsiState& state = State();
     state.codePage = codePage;
-    state.leadBytes = LanguageWithoutLeadBytes(language) ? std::array<bool, 256>{} : LeadBytesOf(codePage);
+    const std::array<bool, 256> set = LanguageWithoutLeadBytes(language) ? std::array<bool, 256>{} : LeadBytesOf(codePage);
+    std::copy(set.begin(), set.end(), detail::leadByteSet);
 }
 
 unsigned CodePageForLocale(std::string_view localeName)
@@ -181,7 +184,6 @@ void SetAnsiCodePageFromEnvironment()
 
 unsigned AnsiCodePage() { return State().codePage; }
 
-bool IsLeadByte(unsigned char byte) { return State().leadBytes[byte]; }
 
 std::string WideToAnsi(std::u16string_view units)
 {

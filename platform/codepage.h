@@ -20,8 +20,15 @@ unsigned CodePageForLocale(std::string_view localeName);
 
 unsigned AnsiCodePage();
 
-// Whether the byte is in the lead-byte set of the selected page.
-bool IsLeadByte(unsigned char byte);
+namespace detail {
+extern bool leadByteSet[256];
+}
+
+// Whether the byte is in the lead-byte set of the selected page. Inline: text scans ask it for every byte.
+inline bool IsLeadByte(unsigned char byte)
+{
+    return detail::leadByteSet[byte];
+}
 
 // UTF-16 units to ANSI bytes, as the platform's wide-to-multibyte conversion does with no flags:
 // best-fit where the page has one, else one '?' per unit of a character the page lacks.
