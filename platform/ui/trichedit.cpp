@@ -6,8 +6,30 @@
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
-const QString kLf = QStringLiteral("\n");
+// One pass each way: QString::replace of strings of different lengths grows worse than linear on big texts.
+QString CrlfToLf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const QChar* const end = text.constData() + text.size();
+    for (const QChar* c = text.constData(); c != end; ++c) {
+        if (!(*c == QLatin1Char('\r') && c + 1 != end && c[1] == QLatin1Char('\n')))
+            out.append(*c);
+    }
+    return out;
+}
+
+QString LfToCrlf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            out.append(QLatin1Char('\r'));
+        out.append(c);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -19,7 +41,7 @@ void TRichEdit::SetText(std::string_view text)
     m_crlf = bytes.find("\r\n") != std::string_view::npos;
     QString shown = QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes));
     if (m_crlf)
-        shown.replace(kCrlf, kLf);
+        shown = CrlfToLf(shown);
     if (shown != toPlainText())
         setPlainText(shown);
 }
@@ -30,6 +52,6 @@ brasvel::textio::Text TRichEdit::Text() const
     QString shown = document()->toRawText();
     shown.replace(QChar::ParagraphSeparator, QChar::LineFeed);
     if (m_crlf)
-        shown.replace(kLf, kCrlf);
+        shown = LfToCrlf(shown);
     return brasvel::platform::WideToAnsi(shown.toStdU16String());
 }
