@@ -1,6 +1,6 @@
 #include "merge/gather.h"
 
-#include "replace/charactersearch.h"
+#include "textio/charactersearch.h"
 #include "textio/textfile.h"
 
 namespace brasvel::merge
@@ -9,7 +9,7 @@ namespace brasvel::merge
 void GatherSpans(std::string_view text, std::string_view start, std::string_view end, std::string& out)
 {
     constexpr auto npos = std::string_view::npos;
-    replace::CharacterSearch search(text);
+    textio::CharacterSearch search(text);
     std::size_t position = 0;
     for (;;) {
         const std::size_t spanStart = search.Find(start, position);

@@ -1,6 +1,6 @@
 #include "replace/replace.h"
 
-#include "replace/charactersearch.h"
+#include "textio/charactersearch.h"
 
 namespace brasvel::replace
 {
@@ -11,7 +11,7 @@ textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldStrin
         return textio::Text(text);
     textio::Text result;
     result.reserve(text.size());
-    CharacterSearch search(text);
+    textio::CharacterSearch search(text);
     std::size_t rest = 0;
     for (std::size_t hit; (hit = search.Find(oldString, rest)) != std::string_view::npos;) {
         result.append(text.substr(rest, hit - rest));

@@ -33,18 +33,10 @@ std::optional<std::string_view> SizeCutter::Next()
 }
 
 MarkerCutter::MarkerCutter(std::string_view text, std::string_view marker)
-    : m_text(text), m_marker(marker), m_end(textio::UpToFirstNul(text).size()), m_boundaries(text)
+    : m_text(text), m_marker(marker), m_end(textio::UpToFirstNul(text).size()), m_search(text)
 {
-    m_occurrence = Find(0);
+    m_occurrence = m_search.Find(m_marker, 0);
     m_done = m_occurrence == std::string_view::npos;
-}
-
-std::size_t MarkerCutter::Find(std::size_t from)
-{
-    std::size_t at = textio::FindFrom(m_text, m_marker, from);
-    while (at != std::string_view::npos && m_boundaries.IsTrail(at))
-        at = textio::FindFrom(m_text, m_marker, at + 1);
-    return at;
 }
 
 std::optional<std::string_view> MarkerCutter::Next()
@@ -54,7 +46,7 @@ std::optional<std::string_view> MarkerCutter::Next()
     const std::size_t start = m_start;
     if (m_occurrence != std::string_view::npos) {
         m_start = m_occurrence;
-        m_occurrence = Find(m_start + m_marker.size());
+        m_occurrence = m_search.Find(m_marker, m_start + m_marker.size());
         return m_text.substr(start, m_start - start);
     }
     m_done = true;

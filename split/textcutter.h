@@ -2,7 +2,7 @@
 // The cutting rules of the text routes, one piece at a time, so that a split writes each piece as it
 // is cut instead of gathering them first.
 
-#include "textio/text.h"
+#include "textio/charactersearch.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,13 +35,10 @@ public:
     std::optional<std::string_view> Next();
 
 private:
-    // The first occurrence at or after `from` that begins on a character boundary, or npos.
-    std::size_t Find(std::size_t from);
-
     std::string_view m_text;
     std::string_view m_marker;
     std::size_t m_end; // the text's first NUL: where the last piece ends
-    textio::CharBoundaries m_boundaries;
+    textio::CharacterSearch m_search; // occurrences on character starts only
     std::size_t m_start = 0;  // where the next piece begins
     std::size_t m_occurrence; // the occurrence that ends the next piece, or npos
     bool m_done = false;

@@ -36,9 +36,14 @@ ByteKind ByteKindAt(std::string_view bytes, std::size_t index)
 
 bool CharBoundaries::IsTrail(std::size_t index)
 {
-    while (m_next < index)
-        m_next += IsLeadByte(static_cast<unsigned char>(m_bytes[m_next])) ? 2 : 1;
-    return m_next == index + 1;
+    // A byte outside the lead-byte set always ends a character, so the lead-set bytes right before `index`
+    // begin on a character start (or on m_start) and pair up from there.
+    std::size_t runStart = index;
+    while (runStart > m_start && IsLeadByte(static_cast<unsigned char>(m_bytes[runStart - 1])))
+        --runStart;
+    const bool trail = (index - runStart) % 2 == 1;
+    m_start = trail ? index + 1 : index;
+    return trail;
 }
 
 } // namespace brasvel::textio

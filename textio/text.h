@@ -24,17 +24,21 @@ enum class ByteKind { Single, Lead, Trail };
 // lead-set bytes. Costs the length of that run; use CharBoundaries to walk a long text.
 ByteKind ByteKindAt(std::string_view bytes, std::size_t index);
 
-// The lead-byte test for increasing positions of one text, carrying the state forward:
-// linear over the whole text whatever the number of questions.
+// The lead-byte test for increasing positions of one text, carrying the state forward: a question counts
+// back no further than the last character start already known, so all of them together cost the text's
+// length, and a question after a byte outside the lead-byte set costs nothing.
 class CharBoundaries {
 public:
     explicit CharBoundaries(std::string_view bytes) : m_bytes(bytes) {}
-    // Whether `index` is the second byte of a double-byte character. Positions must not decrease.
+    // Whether `index` is the second byte of a double-byte character. Positions must not decrease, nor lie
+    // before the last restart.
     bool IsTrail(std::size_t index);
+    // Judges the bytes from `position` on as if the string began there.
+    void RestartAt(std::size_t position) { m_start = position; }
 
 private:
     std::string_view m_bytes;
-    std::size_t m_next = 0; // the first character start not before the last position asked
+    std::size_t m_start = 0; // a known character start; nothing before it is looked at
 };
 
 } // namespace brasvel::textio
