@@ -42,7 +42,8 @@ bool CharBoundaries::IsTrail(std::size_t index)
     while (runStart > m_start && IsLeadByte(static_cast<unsigned char>(m_bytes[runStart - 1])))
         --runStart;
     const bool trail = (index - runStart) % 2 == 1;
-    m_start = trail ? index + 1 : index;
+    // Keep the character's first byte, not the byte after it: the same position may be asked again.
+    m_start = trail ? index - 1 : index;
     return trail;
 }
 

@@ -45,6 +45,19 @@ TEST(CharBoundaries, AgreesWithTheLeadByteTest)
     }
 }
 
+// Found by fuzzing: a second byte asked again was taken for a character start.
+TEST(CharBoundaries, SamePositionAskedTwice)
+{
+    SetAnsiCodePage(936);
+    const std::string bytes = Hex("41 81 81 81 81 81 41 FE FF 80");
+    CharBoundaries boundaries(bytes);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const bool trail = ByteKindAt(bytes, i) == ByteKind::Trail;
+        EXPECT_EQ(boundaries.IsTrail(i), trail) << "at " << i;
+        EXPECT_EQ(boundaries.IsTrail(i), trail) << "again at " << i;
+    }
+}
+
 TEST(FindFrom, Contract)
 {
     const struct {
