@@ -107,8 +107,8 @@ TForm1::TForm1(QWidget* parent)
     ListView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ListView1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
-    ApplicationEvents1 = new TApplicationEvents(this);
-    connect(ApplicationEvents1, &TApplicationEvents::Message, this, &TForm1::ApplicationEvents1Message);
+    ApplicationEvents1 = std::make_unique<TApplicationEvents>();
+    connect(ApplicationEvents1.get(), &TApplicationEvents::Message, this, &TForm1::ApplicationEvents1Message);
     SkinData1.SetActive(true);
     FormCreate();
 }

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,8 @@ private:
     int m_outerWidth = 0;
 
     TSkinData SkinData1;
-    TApplicationEvents* ApplicationEvents1 = nullptr;
+    // Owned here, not by Qt: it must stop routing events before the window is half destroyed.
+    std::unique_ptr<TApplicationEvents> ApplicationEvents1;
     brasvel::ui::TFileDialog OpenDialog1;
     brasvel::ui::TFileDialog OpenDialog2;
     brasvel::ui::TFileDialog SaveDialog1;

@@ -13,7 +13,9 @@ fi
 
 program=$2
 folder=$3
-export LC_ALL=C.UTF-8 LANG=zh_CN.UTF-8 LANGUAGE=zh_CN
+# A Chinese user: code page 936 from the locale.
+unset LC_ALL LC_CTYPE
+export LANG=zh_CN.UTF-8 LANGUAGE=zh_CN QT_QPA_PLATFORM=xcb
 "$program" &
 pid=$!
 if ! /usr/bin/python3 "$here/screenshot.py" "Brasvel V2.0" "$folder"; then
