@@ -1,6 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test: once as built for use, once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz target over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+if [ ! -f build-sanitize/CMakeCache.txt ]; then
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASVEL_SANITIZE=ON -DBRASVEL_BUILD_BENCH=OFF
+fi
+cmake --build build-sanitize --parallel "$(nproc)"
+ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
+
+if [ -f fuzz/smoke.sh ]; then
+  bash fuzz/smoke.sh
+fi
