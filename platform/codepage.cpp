@@ -210,30 +210,36 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out)
     ucnv_setToUCallBack(from.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     Converter to = AnsiConverter();
 
-    // Every character of well-formed UTF-8 takes at most as many bytes in an ANSI page.
-    out.assign(utf8.size() + 16, '\0');
+    // Every character of well-formed UTF-8 takes at most as many bytes in an ANSI page. Text in the ANSI
+    // page itself rarely gets far as UTF-8, so a small first slice is tried before sizing for the whole.
+    constexpr std::size_t kProbe = std::size_t{64} << 10;
+    const std::size_t fullSize = utf8.size() + 16;
+    out.assign(std::min(utf8.size(), kProbe) + 16, '\0');
     std::size_t used = 0;
     const char* source = utf8.data();
     const char* const end = utf8.data() + utf8.size();
     UChar pivot[4096];
     UChar* pivotSource = pivot;
     UChar* pivotTarget = pivot;
-    bool first = true;
-    bool malformed = false;
-    GrowAndRun(out, used, [&](char*& target, char* limit, UErrorCode& stepErr) {
-        const char* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
-        ucnv_convertEx(to.get(), from.get(), &target, limit, &source, sliceEnd, pivot, &pivotSource, &pivotTarget,
-                       pivot + std::size(pivot), first, sliceEnd == end, &stepErr);
-        first = false;
-        if (U_FAILURE(stepErr) && stepErr != U_BUFFER_OVERFLOW_ERROR) {
-            malformed = true;
-            stepErr = U_ZERO_ERROR;
-            return true;
+    for (bool first = true;; first = false) {
+        const std::size_t slice = std::min<std::size_t>(static_cast<std::size_t>(end - source), first ? kProbe : kSlice);
+        const char* const sliceEnd = source + slice;
+        char* target = out.data() + used;
+        err = U_ZERO_ERROR;
+        ucnv_convertEx(to.get(), from.get(), &target, out.data() + out.size(), &source, sliceEnd, pivot, &pivotSource,
+                       &pivotTarget, pivot + std::size(pivot), first, sliceEnd == end, &err);
+        used = static_cast<std::size_t>(target - out.data());
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(std::max(out.size() + out.size() / 2, fullSize));
+            continue;
         }
-        return U_SUCCESS(stepErr) && source == end && pivotSource == pivotTarget;
-    });
-    if (malformed)
-        return false;
+        if (U_FAILURE(err))
+            return false;
+        if (source == end && pivotSource == pivotTarget)
+            break;
+        if (out.size() < fullSize)
+            out.resize(fullSize);
+    }
     out.resize(used);
     return true;
 }

@@ -90,4 +90,20 @@ TEST(Utf8ToAnsi, RefusesMalformedInput)
     EXPECT_EQ(ToHex(out), "3F 3F C4 E3 00 41");
 }
 
+TEST(Utf8ToAnsi, LongTextsAcrossSlices)
+{
+    SetAnsiCodePage(936);
+    // Characters straddle every slice boundary; a fault far behind the start is still found.
+    std::string utf8, gbk;
+    for (int i = 0; i < 100000; ++i) {
+        utf8 += Hex("E4 BD A0");
+        gbk += Hex("C4 E3");
+    }
+    std::string out;
+    ASSERT_TRUE(Utf8ToAnsi(utf8 + "A", out));
+    EXPECT_EQ(out, gbk + "A");
+    EXPECT_FALSE(Utf8ToAnsi(utf8 + Hex("E4 BD"), out));
+    EXPECT_FALSE(Utf8ToAnsi(utf8 + Hex("C0 80") + utf8, out));
+}
+
 } // namespace
