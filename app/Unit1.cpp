@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <limits>
 
 using namespace brasvel;
 using ui::FromNativePath;
@@ -101,6 +102,9 @@ TForm1::TForm1(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/brasvel/brasvel-48.png")));
     setMouseTracking(true);
     ApplyLayoutFonts();
+    // Qt cuts what is typed or pasted into an edit at 32767 characters; paths and strings here have no limit.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setMaxLength(std::numeric_limits<int>::max());
 
     ListView1->horizontalHeader()->resizeSection(0, 0);
     ListView1->horizontalHeader()->resizeSection(1, 118);

@@ -113,6 +113,16 @@ TEST_F(ReplacePage, SavesInTheAnsiCodePageWithoutAMark)
     }
 }
 
+TEST_F(ReplacePage, LongStringsAreTakenWhole)
+{
+    const fs::path file = m_dir / "a.txt";
+    const std::string longOld(40000, 'a');
+    WriteFile(file, "<" + longOld + ">");
+    Load(file);
+    Replace(longOld.c_str(), "b", IDNO);
+    EXPECT_EQ(Box()->Text(), "<b>");
+}
+
 TEST_F(ReplacePage, BrowseSharesTheSplitPagesDialog)
 {
     ShowPage("m_cut");
