@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n fonts-wqy-microhei
   xvfb xauth python3-xlib
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
