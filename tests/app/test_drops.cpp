@@ -45,15 +45,6 @@ protected:
         return drop.isAccepted();
     }
 
-    QStringList Rows()
-    {
-        QStringList rows;
-        auto* view = Find<QTableWidget>("ListView1");
-        for (int row = 0; row < view->rowCount(); ++row)
-            rows << view->item(row, 1)->text();
-        return rows;
-    }
-
     fs::path File(const std::string& name, std::string_view content = "x")
     {
         const fs::path path = m_dir / name;
@@ -84,7 +75,7 @@ TEST_F(Drops, MergePageAddsEveryNameInOrder)
     EXPECT_TRUE(DropOn(Find<QTableWidget>("ListView1")->viewport(), {b, a, b}));
     EXPECT_TRUE(DropOn(Find("Button6"), {m_dir.Path()}));
     EXPECT_TRUE(DropOn(Find("m_sta"), {a}));
-    EXPECT_EQ(Rows(), (QStringList{Q("first.txt"), Q("b.txt"), Q("a.txt"), Q("b.txt"),
+    EXPECT_EQ(MergeListRows(), (QStringList{Q("first.txt"), Q("b.txt"), Q("a.txt"), Q("b.txt"),
                                    Q(m_dir.Path().filename()), Q("a.txt")}));
     EXPECT_EQ(Find<QLineEdit>("m_sta")->text(), Q("Sta")) << "the edit did not take the drop as text";
 }
@@ -120,7 +111,7 @@ TEST_F(Drops, TabStripBannerAndHiddenPagesRefuse)
     EXPECT_FALSE(DropOn(Find("Image1"), {a}));
     EXPECT_FALSE(DropOn(&Form(), {a}));
     EXPECT_FALSE(DropOn(Find("Button6"), {a})) << "the merge page is hidden";
-    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_TRUE(MergeListRows().isEmpty());
     EXPECT_TRUE(Find<QLineEdit>("m_inputEdit")->text().isEmpty());
 }
 

@@ -23,15 +23,6 @@ protected:
         ShowPage("m_mer");
     }
 
-    QStringList Rows()
-    {
-        QStringList rows;
-        auto* view = Find<QTableWidget>("ListView1");
-        for (int row = 0; row < view->rowCount(); ++row)
-            rows << view->item(row, 1)->text();
-        return rows;
-    }
-
     fs::path File(const char* name, std::string_view content)
     {
         const fs::path path = m_dir / name;
@@ -70,7 +61,7 @@ TEST_F(MergePage, ListKeepsBatchesInOrderWithDuplicates)
     Add({a, otherA});
     AnswerFileDialog(std::nullopt);
     Click("Button2");
-    EXPECT_EQ(Rows(), (QStringList{Q("b.txt"), Q("a.txt"), Q("a.txt"), Q("a.txt")}));
+    EXPECT_EQ(MergeListRows(), (QStringList{Q("b.txt"), Q("a.txt"), Q("a.txt"), Q("a.txt")}));
     ASSERT_EQ(m_dialogs.size(), 3u);
     EXPECT_EQ(m_dialogs[0].kind, brasvel::ui::FileDialogKind::OpenMany);
     EXPECT_EQ(m_dialogs[0].nameFilters,
@@ -78,9 +69,9 @@ TEST_F(MergePage, ListKeepsBatchesInOrderWithDuplicates)
                            Q("HTML (*.html;*.htm;*.shtml;*.xml) (*.html *.htm *.shtml *.xml)")}));
 
     Form().AddMergeFile("no-separator.txt");
-    EXPECT_EQ(Rows().last(), Q("no-separator.txt"));
+    EXPECT_EQ(MergeListRows().last(), Q("no-separator.txt"));
     Click("Button3");
-    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_TRUE(MergeListRows().isEmpty());
     EXPECT_TRUE(m_boxes.empty());
 }
 

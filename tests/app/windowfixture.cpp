@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 
 namespace brasvel::test {
 QString Q(const char* utf8)
@@ -77,6 +78,15 @@ void WindowTest::ShowPage(const char* pageName)
 {
     Find<QTabWidget>("m_page")->setCurrentWidget(Find(pageName));
     QApplication::processEvents();
+}
+
+QStringList WindowTest::MergeListRows()
+{
+    QStringList rows;
+    auto* view = Find<QTableWidget>("ListView1");
+    for (int row = 0; row < view->rowCount(); ++row)
+        rows << view->item(row, 1)->text();
+    return rows;
 }
 
 void WindowTest::ChooseInput(const std::filesystem::path& path)

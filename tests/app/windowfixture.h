@@ -42,6 +42,8 @@ protected:
     void Click(const char* buttonName);
     void SetEditText(const char* name, const QString& text);
     void ShowPage(const char* pageName);
+    // The file name column of the merge list, row by row.
+    QStringList MergeListRows();
     // The path as the split page's browse dialog would put it.
     void ChooseInput(const std::filesystem::path& path);
 
