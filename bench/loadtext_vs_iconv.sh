@@ -9,26 +9,12 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-}
+source "$root/bench/common.sh"
+program=$(release_program bench_loadtext "${1:-}")
 runs=${2:-5}
-if [[ -z $program ]]; then
-    for cache in "$root"/build*/CMakeCache.txt; do
-        folder=$(dirname "$cache")
-        if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" && [[ -x $folder/bench/bench_loadtext ]]; then
-            program=$folder/bench/bench_loadtext
-            break
-        fi
-    done
-fi
-if [[ -z $program || ! -x $program ]]; then
-    echo "No release-built bench_loadtext found; build one with -DCMAKE_BUILD_TYPE=Release or pass its path." >&2
-    exit 1
-fi
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/brasvel-bench-loadtext.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "Making a 100 MB UTF-8 Chinese text in $work ..."
 /usr/bin/python3 - "$work/in.txt" <<'PY'

@@ -8,26 +8,12 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-}
+source "$root/bench/common.sh"
+program=$(release_program bench_merge "${1:-}")
 runs=${2:-5}
-if [[ -z $program ]]; then
-    for cache in "$root"/build*/CMakeCache.txt; do
-        folder=$(dirname "$cache")
-        if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" && [[ -x $folder/bench/bench_merge ]]; then
-            program=$folder/bench/bench_merge
-            break
-        fi
-    done
-fi
-if [[ -z $program || ! -x $program ]]; then
-    echo "No release-built bench_merge found; build one with -DCMAKE_BUILD_TYPE=Release or pass its path." >&2
-    exit 1
-fi
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/brasvel-bench-merge.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "Making ten 100 MiB files in $work ..."
 files=()

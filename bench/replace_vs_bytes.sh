@@ -9,27 +9,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-}
+source "$root/bench/common.sh"
+program=$(release_program bench_replace "${1:-}")
 runs=${2:-5}
-if [[ -z $program ]]; then
-    for cache in "$root"/build*/CMakeCache.txt; do
-        folder=$(dirname "$cache")
-        if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" && [[ -x $folder/bench/bench_replace ]]; then
-            program=$folder/bench/bench_replace
-            break
-        fi
-    done
-fi
-if [[ -z $program || ! -x $program ]]; then
-    echo "No release-built bench_replace found; build one with -DCMAKE_BUILD_TYPE=Release or pass its path." >&2
-    exit 1
-fi
 python=/usr/bin/python3
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/brasvel-bench-replace.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "Making the texts in $work ..."
 "$python" - "$work" <<'PY'

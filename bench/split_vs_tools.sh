@@ -10,26 +10,10 @@ set -euo pipefail
 export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-driver=${1:-}
+source "$root/bench/common.sh"
+driver=$(release_program bench_split "${1:-}")
 parts=${2:-8}
 runs=${3:-5}
-
-if [[ -z $driver ]]; then
-    # Prefer a release build.
-    for candidate in "$root"/build*/bench/bench_split; do
-        [[ -x $candidate ]] || continue
-        cache=$(dirname "$(dirname "$candidate")")/CMakeCache.txt
-        if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" 2>/dev/null; then
-            driver=$candidate
-            break
-        fi
-        [[ -n $driver ]] || driver=$candidate
-    done
-fi
-if [[ -z $driver || ! -x $driver ]]; then
-    echo "no bench_split found; build one with -DCMAKE_BUILD_TYPE=Release and pass its path" >&2
-    exit 1
-fi
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brasvel-bench-XXXXXX")
@@ -50,8 +34,6 @@ run() {
     find "$folder" -type f ! -name big.bin -delete
     echo "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') $(cat "$work/rss")"
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : > "$work/ours.txt"
 : > "$work/split.txt"

@@ -1,0 +1,25 @@
+# Shared by the comparison scripts: sourced, not run.
+
+# release_program <name> [given path]: prints the given path, or the program of that name in a build folder
+# of this checkout configured as Release; fails with a hint when there is none.
+release_program() {
+  local name=$1 given=${2:-} root cache folder
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  if [[ -z $given ]]; then
+    for cache in "$root"/build*/CMakeCache.txt; do
+      folder=$(dirname "$cache")
+      if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" && [[ -x $folder/bench/$name ]]; then
+        given=$folder/bench/$name
+        break
+      fi
+    done
+  fi
+  if [[ -z $given || ! -x $given ]]; then
+    echo "No release-built $name found; build one with -DCMAKE_BUILD_TYPE=Release or pass its path." >&2
+    return 1
+  fi
+  echo "$given"
+}
+
+# median: the median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

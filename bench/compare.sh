@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# One table of Brasvel's core operations against the system's nearest tools, on the same files in the same run.
+#
+#   bench/compare.sh [runs]
+#
+# Builds a release build in build-release/, makes its own files in a temporary folder (a 1 GiB binary file, a
+# 200 MB GBK novel, a 100 MB UTF-8 Chinese text, ten 100 MiB files; about 4 GB of disk), runs each pair `runs`
+# times (default 3) in alternating order, and prints: operation, our median, the tool's median, the ratio and our
+# peak memory. Every output is written to disk by both sides; the page cache is warm for both.
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-3}
+source "$root/bench/common.sh"
+for tool in split csplit cat iconv /usr/bin/time /usr/bin/python3; do
+  command -v "$tool" > /dev/null || { echo "needs $tool" >&2; exit 1; }
+done
+
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRASVEL_BUILD_APP=OFF \
+  -DBRASVEL_BUILD_TESTS=OFF > /dev/null
+cmake --build "$root/build-release" --parallel "$(nproc)" > /dev/null
+bin=$root/build-release/bench
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/brasvel-compare-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+echo "Making the files in $work ..." >&2
+head -c 1G /dev/urandom > big.bin
+marker=$'\xa1\xbe\xd5\xc2\xa1\xbf' # 【章】 in GBK, at the start of every chapter
+/usr/bin/python3 - <<'PY'
+import random
+random.seed(12)
+chars = [bytes([lead, trail]) for lead in range(0xB0, 0xD8) for trail in range(0xA1, 0xFF)
+         if not (lead == 0xD7 and trail > 0xF9)]
+words = chars * 6 + ["，".encode("gbk"), "。".encode("gbk"), b"Brasvel ", b"2024 ", b"\r\n"]
+chapters = []
+for number in range(20):
+    body = b"".join(random.choice(words) for _ in range(50_000))
+    chapters.append("【章】第{}章\r\n".format(number + 1).encode("gbk") + body + b"\r\n")
+chunk = b"".join(chapters)
+novel = chunk * (200_000_000 // len(chunk) + 1)
+open("novel.txt", "wb").write(novel[: novel.rfind("【章】".encode("gbk"), 0, 200_000_000)])
+utf8 = chunk.decode("gbk").encode("utf-8")
+text = utf8 * (100_000_000 // len(utf8) + 1)
+open("utf8.txt", "wb").write(text[: text.rfind(b"\n", 0, 100_000_000) + 1])
+PY
+for i in 0 1 2 3 4 5 6 7 8 9; do head -c 100M /dev/urandom > "part$i.bin"; done
+parts=(part0.bin part1.bin part2.bin part3.bin part4.bin part5.bin part6.bin part7.bin part8.bin part9.bin)
+old=$'\xb5\xc4' new=$'\xb5\xd8' # 的 -> 地
+
+# Each side works in its own folder, where the inputs of the splits are linked: pieces go next to their input.
+fresh_folders() {
+  rm -rf ours tool out.*
+  mkdir ours tool
+  ln big.bin novel.txt ours/
+  ln big.bin novel.txt tool/
+}
+
+# timed <side> <command...>: appends "<seconds> <peak KiB>" to <side>.times, then removes what it wrote.
+timed() {
+  local side=$1 start
+  shift
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o rss "$@" > /dev/null
+  echo "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') $(cat rss)" >> "$side.times"
+  fresh_folders
+}
+
+# compare <label> <our command> -- <tool command>: runs both `runs` times, alternating, and prints a row.
+compare() {
+  local label=$1 ours=() tool=()
+  shift
+  while [ "$1" != "--" ]; do ours+=("$1"); shift; done
+  shift
+  tool=("$@")
+  rm -f a.times b.times
+  for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 0)); then timed a "${ours[@]}"; timed b "${tool[@]}"; else timed b "${tool[@]}"; timed a "${ours[@]}"; fi
+  done
+  local a b peak
+  a=$(cut -d' ' -f1 a.times | median)
+  b=$(cut -d' ' -f1 b.times | median)
+  peak=$(cut -d' ' -f2 a.times | sort -n | tail -1)
+  printf '| %-44s | %8.3f s | %8.3f s | %5.2f | %7.1f MiB |\n' "$label" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')" \
+    "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+}
+
+echo "| operation (ours vs tool)                     |     ours |     tool | ratio | our peak memory |"
+echo "|----------------------------------------------|----------|----------|-------|-----------------|"
+fresh_folders
+compare "byte-exact split, 1 GiB, 8 parts (split -n)" \
+  "$bin/bench_split" parts ours/big.bin 8 -- bash -c 'cd tool && split -n 8 big.bin p.'
+compare "split by size, 200 MB GBK, 10 MB (split -b)" \
+  "$bin/bench_split" size ours/novel.txt 10000000 -- bash -c 'cd tool && split -b 10000000 novel.txt p.'
+compare "plain merge, 10 x 100 MiB (cat)" "$bin/bench_merge" --plain out.ours "${parts[@]}" -- \
+  bash -c 'cat "$@" > out.tool' _ "${parts[@]}"
+compare "UTF-8 to 936, 100 MB, load+save (iconv)" "$bin/bench_loadtext" --load utf8.txt out.ours -- \
+  bash -c 'iconv -f UTF-8 -t GBK utf8.txt > out.tool'
+compare "replace 的->地, 200 MB GBK (bytes.replace)" "$bin/bench_replace" --run novel.txt "$old" "$new" out.ours -- \
+  /usr/bin/python3 -c 'open("out.tool", "wb").write(open("novel.txt", "rb").read().replace(bytes.fromhex("b5c4"), bytes.fromhex("b5d8")))'
+compare "split at a marker, 200 MB GBK (csplit)" "$bin/bench_split" marker ours/novel.txt "$marker" -- \
+  bash -c 'cd tool && csplit -s -z -n 6 -f p. novel.txt "/$1/" "{*}"' _ "$marker"
+echo
+echo "$(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), $(uname -sr), runs: $runs, medians"
