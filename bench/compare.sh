@@ -62,6 +62,8 @@ fresh_folders() {
 timed() {
   local side=$1 start
   shift
+  # Neither side pays for the other's dirty pages being written back.
+  sync
   start=$EPOCHREALTIME
   /usr/bin/time -f '%M' -o rss "$@" > /dev/null
   echo "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') $(cat rss)" >> "$side.times"
