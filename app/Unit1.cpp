@@ -30,7 +30,8 @@ using ui::PathText;
 using ui::ToNativePath;
 using ui::ToText;
 
-namespace {
+namespace
+{
 
 const QString kCaption = QStringLiteral("Brasvel V2.0");
 const QString kHomePage = QStringLiteral("https://brasvel.example/?t=Brasvel2.0");
@@ -46,8 +47,9 @@ const QString kSaveTitle = QStringLiteral("已经完成合并。。保存起来�
 // The hint of each split mode, by mode.
 const QString CutModeHints[] = {
     {},
-    QStringLiteral("照指定的字节数来切割，优点是可切割其他格式的文件，缺点是切割包含中文的文件时，大小会有所偏差"
-                   "（切掉半个汉字可不是好主意）。。。"),
+    QStringLiteral(
+        "照指定的字节数来切割，优点是可切割其他格式的文件，缺点是切割包含中文的文件时，大小会有所偏差"
+        "（切掉半个汉字可不是好主意）。。。"),
     QStringLiteral("按照您输入的等份来切割，切蛋糕不错的选择，当然披萨等也行，其它格式的更不在话下。"
                    "你也不希望切掉半个汉字吧，碰到这种情况会有些许偏差。。。"),
     QStringLiteral("按照文件里面出现的字串进行切割，比如文件里包含有3个“hello”，那么文件将切成3份，"
@@ -56,7 +58,8 @@ const QString CutModeHints[] = {
 
 const QString kMarkerHint = QStringLiteral("取文件里的S与E之间的字串合并.文件1\"qqS123E\",文件2\"mmSabcE\","
                                            "合并后:\"S123ESabcE\"");
-const QString kPlainHint = QStringLiteral("只是简单将文件相接起来,文件1\"abc\",文件2\"123\",合并后:\"abc123\"");
+const QString kPlainHint =
+    QStringLiteral("只是简单将文件相接起来,文件1\"abc\",文件2\"123\",合并后:\"abc123\"");
 
 const QString kSplitTitle = QStringLiteral("Brasvel");
 const QString kTooSmallTitle = QStringLiteral("切割器");
@@ -80,7 +83,8 @@ std::vector<std::string> DroppedNames(const QMimeData* data)
         return names;
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile())
-            names.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+            names.push_back(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     }
     return names;
 }
@@ -224,9 +228,18 @@ void TForm1::SetCutMode(int mode)
     m_desc->setPlainText(CutModeHints[mode]);
 }
 
-void TForm1::RadioButton1Click() { SetCutMode(1); }
-void TForm1::RadioButton2Click() { SetCutMode(2); }
-void TForm1::RadioButton3Click() { SetCutMode(3); }
+void TForm1::RadioButton1Click()
+{
+    SetCutMode(1);
+}
+void TForm1::RadioButton2Click()
+{
+    SetCutMode(2);
+}
+void TForm1::RadioButton3Click()
+{
+    SetCutMode(3);
+}
 
 void TForm1::m_inputBroClick()
 {
@@ -275,7 +288,8 @@ void TForm1::CutIntoParts(std::int64_t parts)
 
 void TForm1::CutByString()
 {
-    if (split::CutByString(PathText(m_inputEdit), ToText(m_hello->text())) == split::CutOutcome::MarkerNotFound)
+    if (split::CutByString(PathText(m_inputEdit), ToText(m_hello->text())) ==
+        split::CutOutcome::MarkerNotFound)
         Notice(QStringLiteral("该文件没有相关字符，对此我们无从下手。。。"), kSplitTitle);
     else
         Notice(QStringLiteral("切割完毕，按照文件出现指定字符切割。。。"), kSplitTitle);
@@ -347,7 +361,8 @@ void TForm1::Button6Click()
 void TForm1::MergeByMarkers()
 {
     m_mergeText.clear();
-    merge::GatherSpansFromFiles(PathsOf(m_fileList), ToText(m_sta->text()), ToText(m_end->text()), m_mergeText);
+    merge::GatherSpansFromFiles(PathsOf(m_fileList), ToText(m_sta->text()), ToText(m_end->text()),
+                                m_mergeText);
     if (m_mergeText.empty()) {
         Notice(QStringLiteral("很抱歉！我们没有找到你给出的开始字串和结束字串。。。"), kMergeTitle);
         return;
@@ -392,8 +407,8 @@ void TForm1::m_repButClick()
             m_repEdit1->setFocus();
             return;
         }
-        m_repRich->SetText(
-            replace::ReplaceOccurrences(m_repRich->Text(), ToText(m_repEdit1->text()), ToText(m_repEdit2->text())));
+        m_repRich->SetText(replace::ReplaceOccurrences(m_repRich->Text(), ToText(m_repEdit1->text()),
+                                                       ToText(m_repEdit2->text())));
         const int answer = ui::MessageBox(this, QStringLiteral("替换完毕，是否需要保存？？？"), kReplaceTitle,
                                           ui::MB_YESNO | ui::MB_ICONWARNING);
         if (answer == ui::IDYES && SaveDialog1.Execute(this))
@@ -406,7 +421,8 @@ void TForm1::m_repButClick()
 void TForm1::ApplicationEvents1Message(QObject* receiver, QEvent* event, bool& handled)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) || !receiver->isWidgetType())
+    if ((type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) ||
+        !receiver->isWidgetType())
         return;
     // A drop counts for the page on show that holds the control under the pointer; the tab strip, the
     // banner and the window's background belong to no page and refuse it.

@@ -22,7 +22,8 @@
 
 class TApplicationEvents;
 
-class TForm1 : public QWidget, private Ui_TForm1 {
+class TForm1 : public QWidget, private Ui_TForm1
+{
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 constexpr char kNativePath[] = "brasvelNativePath";
 }
 
-namespace brasvel::ui {
+namespace brasvel::ui
+{
 
 textio::Text ToText(const QString& shown)
 {

@@ -11,7 +11,8 @@ class QLineEdit;
 #include <string>
 #include <string_view>
 
-namespace brasvel::ui {
+namespace brasvel::ui
+{
 
 textio::Text ToText(const QString& shown);
 QString FromText(std::string_view text);

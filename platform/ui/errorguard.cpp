@@ -8,8 +8,10 @@
 #include <new>
 #include <string>
 
-namespace brasvel::ui {
-namespace {
+namespace brasvel::ui
+{
+namespace
+{
 
 QString& Title()
 {

@@ -8,7 +8,8 @@
 
 class QWidget;
 
-namespace brasvel::ui {
+namespace brasvel::ui
+{
 
 // The title of the application, shown on the error box (set once at start-up).
 void SetApplicationTitle(const QString& title);

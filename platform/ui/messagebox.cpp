@@ -2,8 +2,10 @@
 
 #include <QMessageBox>
 
-namespace brasvel::ui {
-namespace {
+namespace brasvel::ui
+{
+namespace
+{
 
 MessageBoxResponder& Responder()
 {

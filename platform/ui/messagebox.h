@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace brasvel::ui {
+namespace brasvel::ui
+{
 
 enum MessageBoxFlags : unsigned {
     MB_OK = 0x00,

@@ -3,7 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace brasvel::ui {
+namespace brasvel::ui
+{
 
 void OpenWithSystem(const QUrl& address)
 {

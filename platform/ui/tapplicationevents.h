@@ -3,7 +3,8 @@
 #include <QObject>
 
 // Sees every event of the application before its ordinary handling, as the window's message hook.
-class TApplicationEvents : public QObject {
+class TApplicationEvents : public QObject
+{
     Q_OBJECT
 public:
     explicit TApplicationEvents(QObject* parent = nullptr);

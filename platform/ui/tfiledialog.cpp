@@ -2,8 +2,10 @@
 
 #include <QFileDialog>
 
-namespace brasvel::ui {
-namespace {
+namespace brasvel::ui
+{
+namespace
+{
 
 FileDialogResponder& Responder()
 {
@@ -31,7 +33,8 @@ QStringList NameFiltersFrom(const QString& descriptionsAndPatterns)
     return filters;
 }
 
-TFileDialog::TFileDialog(FileDialogKind kind, const QString& filter, const QString& title, const QString& defaultExt)
+TFileDialog::TFileDialog(FileDialogKind kind, const QString& filter, const QString& title,
+                         const QString& defaultExt)
     : m_kind(kind), m_nameFilters(NameFiltersFrom(filter)), m_title(title),
       m_defaultSuffix(defaultExt.startsWith(QLatin1Char('.')) ? defaultExt.mid(1) : defaultExt)
 {

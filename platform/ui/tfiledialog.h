@@ -9,7 +9,8 @@
 
 class QWidget;
 
-namespace brasvel::ui {
+namespace brasvel::ui
+{
 
 enum class FileDialogKind { Open, OpenMany, Save };
 
@@ -18,7 +19,7 @@ struct FileDialogRequest {
     QString title;
     QStringList nameFilters; // as handed to QFileDialog
     QString selectedFilter;
-    QString fileName;        // offered again from the last use
+    QString fileName; // offered again from the last use
     QString defaultSuffix;
 };
 
@@ -27,14 +28,16 @@ struct FileDialogRequest {
 using FileDialogResponder = std::function<std::optional<QStringList>(const FileDialogRequest&)>;
 void SetFileDialogResponder(FileDialogResponder responder);
 
-// "Text (*.txt)|*.txt|All Files(*.*)|*.*" -> {"Text (*.txt) (*.txt)", "All Files(*.*) (*.*)"}: each description is
-// shown as written while the dialog filters by the patterns after its '|'.
+// "Text (*.txt)|*.txt|All Files(*.*)|*.*" -> {"Text (*.txt) (*.txt)", "All Files(*.*) (*.*)"}: each
+// description is shown as written while the dialog filters by the patterns after its '|'.
 QStringList NameFiltersFrom(const QString& descriptionsAndPatterns);
 
-class TFileDialog {
+class TFileDialog
+{
 public:
     // `defaultExt` is given with its dot (".txt"), the extension of a name typed without one.
-    TFileDialog(FileDialogKind kind, const QString& filter, const QString& title = {}, const QString& defaultExt = {});
+    TFileDialog(FileDialogKind kind, const QString& filter, const QString& title = {},
+                const QString& defaultExt = {});
 
     // Runs the dialog modally; true when the user confirmed.
     bool Execute(QWidget* owner);

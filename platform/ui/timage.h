@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A picture that reports clicks and mouse moves over it.
-class TImage : public QLabel {
+class TImage : public QLabel
+{
     Q_OBJECT
 public:
     explicit TImage(QWidget* parent = nullptr);

@@ -4,7 +4,8 @@
 
 #include <QTextDocument>
 
-namespace {
+namespace
+{
 
 // One pass each way: QString::replace of strings of different lengths grows worse than linear on big texts.
 QString CrlfToLf(const QString& text)

@@ -9,7 +9,8 @@
 // A plain-text box whose text is a Text: set and read through the ANSI code page, cut at its first NUL.
 // Line breaks come back in the form the set text used (CRLF when it held CRLF, else LF), so a text that is
 // set and read back unchanged is the same bytes.
-class TRichEdit : public QPlainTextEdit {
+class TRichEdit : public QPlainTextEdit
+{
     Q_OBJECT
 public:
     explicit TRichEdit(QWidget* parent = nullptr);

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Draws the whole application with a skin, a Qt style sheet, while active.
-class TSkinData {
+class TSkinData
+{
 public:
     explicit TSkinData(const QString& styleSheetFile);
 

@@ -4,7 +4,8 @@
 
 // A spin edit without bounds whose value is the integer its text holds, or 0 when the text holds none
 // (empty, or not an integer). The arrows step the value by 1.
-class TSpinEdit : public QAbstractSpinBox {
+class TSpinEdit : public QAbstractSpinBox
+{
     Q_OBJECT
 public:
     explicit TSpinEdit(QWidget* parent = nullptr);

@@ -13,11 +13,13 @@
 #include <QTableWidget>
 #include <QUrl>
 
-namespace {
+namespace
+{
 using namespace brasvel::test;
 namespace fs = std::filesystem;
 
-class Drops : public WindowTest {
+class Drops : public WindowTest
+{
 protected:
     // A drag that enters `target` and drops there, as the system delivers it; true when it was taken.
     bool DropOn(QWidget* target, const std::vector<fs::path>& files, bool alsoAsText = true)
@@ -27,7 +29,8 @@ protected:
         QString text;
         for (const fs::path& file : files) {
             // As file managers send names: the path's own bytes, percent-encoded.
-            urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(file.string()).toPercentEncoding("/"));
+            urls << QUrl::fromEncoded("file://" +
+                                      QByteArray::fromStdString(file.string()).toPercentEncoding("/"));
             text += urls.back().toString() + QLatin1Char('\n');
         }
         data.setUrls(urls);
@@ -76,7 +79,7 @@ TEST_F(Drops, MergePageAddsEveryNameInOrder)
     EXPECT_TRUE(DropOn(Find("Button6"), {m_dir.Path()}));
     EXPECT_TRUE(DropOn(Find("m_sta"), {a}));
     EXPECT_EQ(MergeListRows(), (QStringList{Q("first.txt"), Q("b.txt"), Q("a.txt"), Q("b.txt"),
-                                   Q(m_dir.Path().filename()), Q("a.txt")}));
+                                            Q(m_dir.Path().filename()), Q("a.txt")}));
     EXPECT_EQ(Find<QLineEdit>("m_sta")->text(), Q("Sta")) << "the edit did not take the drop as text";
 }
 
@@ -97,8 +100,8 @@ TEST_F(Drops, ReplacePageWithAnUnreadableFileShowsTheErrorBox)
     EXPECT_TRUE(DropOn(Find("m_repEdit1"), {File("a.txt", "kept")}));
     EXPECT_TRUE(DropOn(Find("m_repEdit1"), {m_dir / "gone.txt"}));
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, Q("Cannot open file \"" + (m_dir / "gone.txt").string() +
-                                 "\". No such file or directory."));
+    EXPECT_EQ(m_boxes[0].text,
+              Q("Cannot open file \"" + (m_dir / "gone.txt").string() + "\". No such file or directory."));
     EXPECT_EQ(m_boxes[0].title, Q("Brasvel V2.0"));
     EXPECT_EQ(Find<QLineEdit>("m_repEdit")->text(), Q(m_dir / "gone.txt"));
     EXPECT_EQ(Find<TRichEdit>("m_repRich")->Text(), "kept");

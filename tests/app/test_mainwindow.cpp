@@ -5,15 +5,16 @@
 #include "platform/ui/tspinedit.h"
 
 #include <QDesktopServices>
-#include <QMouseEvent>
-#include <QTest>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QUrl>
 
-namespace {
+namespace
+{
 using namespace brasvel::test;
 
 TEST_F(WindowTest, StartState)
@@ -45,7 +46,7 @@ TEST_F(WindowTest, StartState)
     const struct {
         const char* name;
         const char* text;
-    } edits[] = {{"m_inputEdit", ""}, {"m_hello", "hello"}, {"m_sta", "Sta"}, {"m_end", "End"},
+    } edits[] = {{"m_inputEdit", ""}, {"m_hello", "hello"}, {"m_sta", "Sta"},  {"m_end", "End"},
                  {"m_repEdit", ""},   {"m_repEdit1", ""},   {"m_repEdit2", ""}};
     for (const auto& e : edits)
         EXPECT_EQ(Find<QLineEdit>(e.name)->text(), Q(e.text)) << e.name;
@@ -55,8 +56,9 @@ TEST_F(WindowTest, StartState)
     EXPECT_EQ(Find<TRichEdit>("m_desc")->toPlainText(),
               Q("照指定的字节数来切割，优点是可切割\n其他格式的文件，缺点是切割包含中文\n"
                 "的文件时，大小会有所偏差（切掉半个\n汉字可不是好主意）。。。"));
-    EXPECT_EQ(Find<TRichEdit>("RichEdit1")->toPlainText(),
-              Q("取文件里的S与E之间的字\n串合并.文件1\"qqS123E\",\n文件2\"mmSabcE\",合并\n后:\"S123ESabcE\""));
+    EXPECT_EQ(
+        Find<TRichEdit>("RichEdit1")->toPlainText(),
+        Q("取文件里的S与E之间的字\n串合并.文件1\"qqS123E\",\n文件2\"mmSabcE\",合并\n后:\"S123ESabcE\""));
     EXPECT_TRUE(Find<TRichEdit>("m_desc")->isReadOnly());
     EXPECT_TRUE(Find<TRichEdit>("RichEdit1")->isReadOnly());
     EXPECT_FALSE(Find<TRichEdit>("m_repRich")->isReadOnly());
@@ -83,7 +85,8 @@ TEST(ErrorBoxText, AddsAFullStopAfterLettersOnly)
     EXPECT_EQ(brasvel::ui::ErrorBoxText(""), Q(""));
 }
 
-class UrlCatcher : public QObject {
+class UrlCatcher : public QObject
+{
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -108,7 +111,8 @@ TEST_F(WindowTest, BannerPointsOnlyAfterAMoveOverTheBackground)
 {
     QWidget* banner = Find("Image1");
     auto move = [](QWidget* target, QPoint at) {
-        QMouseEvent event(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     };
     move(banner, {10, 10});

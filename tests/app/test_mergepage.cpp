@@ -7,7 +7,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-namespace {
+namespace
+{
 using namespace brasvel::test;
 using brasvel::ui::MB_ICONERROR;
 using brasvel::ui::MB_ICONWARNING;
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 
 const char* kOk = "OK!!完工！！！";
 
-class MergePage : public WindowTest {
+class MergePage : public WindowTest
+{
 protected:
     void SetUp() override
     {
@@ -92,7 +94,8 @@ TEST_F(MergePage, ChecksComeInOrderAndMoveTheFocus)
         Find<QRadioButton>(name)->setChecked(false);
     }
     Click("Button6");
-    ExpectNotices({"请加入待合并文件", "请填入 S 开始字符串。。。。", "请填入 E 结束字符串。。。。", "请选择合并方式。。。"});
+    ExpectNotices({"请加入待合并文件", "请填入 S 开始字符串。。。。", "请填入 E 结束字符串。。。。",
+                   "请选择合并方式。。。"});
     EXPECT_TRUE(m_dialogs.empty());
 }
 

@@ -5,7 +5,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 using namespace brasvel::test;
 using brasvel::ui::IDNO;
 using brasvel::ui::IDYES;
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 
 const char* kQuestion = "替换完毕，是否需要保存？？？";
 
-class ReplacePage : public WindowTest {
+class ReplacePage : public WindowTest
+{
 protected:
     void SetUp() override
     {
@@ -142,8 +144,8 @@ TEST_F(ReplacePage, AFileThatCannotBeLoadedKeepsTheText)
     Load(file);
     Load(m_dir / "missing.txt");
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, Q("Cannot open file \"" + (m_dir / "missing.txt").string() +
-                                 "\". No such file or directory."));
+    EXPECT_EQ(m_boxes[0].text,
+              Q("Cannot open file \"" + (m_dir / "missing.txt").string() + "\". No such file or directory."));
     EXPECT_EQ(m_boxes[0].flags, MB_ICONERROR);
     EXPECT_EQ(Find<QLineEdit>("m_repEdit")->text(), Q(m_dir / "missing.txt"));
     EXPECT_EQ(Box()->Text(), "abc");

@@ -5,7 +5,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 using namespace brasvel::test;
 using brasvel::ui::MB_ICONERROR;
 using brasvel::ui::MB_ICONWARNING;
@@ -26,7 +27,8 @@ TEST_F(WindowTest, ModeButtonsEnableTheirInputAndShowTheirHint)
     for (const auto& mode : modes) {
         Click(mode.button);
         for (const char* input : {"SpinEdit1", "SpinEdit2", "m_hello"})
-            EXPECT_EQ(Find(input)->isEnabled(), std::string(input) == mode.input) << mode.button << " " << input;
+            EXPECT_EQ(Find(input)->isEnabled(), std::string(input) == mode.input)
+                << mode.button << " " << input;
         EXPECT_EQ(QApplication::focusWidget(), Find(mode.input)) << mode.button;
         EXPECT_TRUE(Find<TRichEdit>("m_desc")->toPlainText().startsWith(Q(mode.hintStart))) << mode.button;
     }
@@ -47,9 +49,14 @@ struct SplitCase {
     const char* notice;                  // nullptr: no notice
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SplitThroughTheWindow : public WindowTest, public testing::WithParamInterface<SplitCase> {};
+class SplitThroughTheWindow : public WindowTest, public testing::WithParamInterface<SplitCase>
+{
+};
 
 TEST_P(SplitThroughTheWindow, PiecesAndNotice)
 {
@@ -100,15 +107,45 @@ const SplitCase kSplitCases[] = {
     {"parts_one", "notes.dat", kTen, "RadioButton2", "SpinEdit2", "1", {}, kTooSmall},
     {"parts_more_than_bytes", "notes.dat", kTen, "RadioButton2", "SpinEdit2", "11", {}, kTooSmall},
     {"parts_zero", "notes.dat", kTen, "RadioButton2", "SpinEdit2", "0", {}, nullptr},
-    {"marker", "m.txt", "aaa hello bbb hello ccc", "RadioButton3", "m_hello", "hello", {4, 10, 9},
+    {"marker",
+     "m.txt",
+     "aaa hello bbb hello ccc",
+     "RadioButton3",
+     "m_hello",
+     "hello",
+     {4, 10, 9},
      "切割完毕，按照文件出现指定字符切割。。。"},
-    {"marker_binary_extension", "m.dat", "abchello", "RadioButton3", "m_hello", "hello", {3, 5},
+    {"marker_binary_extension",
+     "m.dat",
+     "abchello",
+     "RadioButton3",
+     "m_hello",
+     "hello",
+     {3, 5},
      "切割完毕，按照文件出现指定字符切割。。。"},
-    {"marker_case_counts", "m.txt", "Hello world", "RadioButton3", "m_hello", "hello", {},
+    {"marker_case_counts",
+     "m.txt",
+     "Hello world",
+     "RadioButton3",
+     "m_hello",
+     "hello",
+     {},
      "该文件没有相关字符，对此我们无从下手。。。"},
-    {"marker_empty", "m.txt", "hello", "RadioButton3", "m_hello", "", {},
+    {"marker_empty",
+     "m.txt",
+     "hello",
+     "RadioButton3",
+     "m_hello",
+     "",
+     {},
      "该文件没有相关字符，对此我们无从下手。。。"},
-    {"marker_on_second_byte", "m.txt", Hex("81 41 42"), "RadioButton3", "m_hello", "A", {},
+    {"marker_on_second_byte",
+     "m.txt",
+     Hex("81 41 42"),
+     "RadioButton3",
+     "m_hello",
+     "A",
+     {},
      "该文件没有相关字符，对此我们无从下手。。。"},
 };
 
@@ -128,8 +165,8 @@ TEST_F(WindowTest, SplitOfAMissingFileShowsTheErrorBox)
     SetEditText("SpinEdit1", Q("3"));
     Click("Button1");
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, Q("Cannot open file \"" + (m_dir / "missing.txt").string() +
-                                 "\". No such file or directory."));
+    EXPECT_EQ(m_boxes[0].text,
+              Q("Cannot open file \"" + (m_dir / "missing.txt").string() + "\". No such file or directory."));
     EXPECT_EQ(m_boxes[0].title, Q("Brasvel V2.0"));
     EXPECT_EQ(m_boxes[0].flags, MB_ICONERROR);
     EXPECT_TRUE(m_dir.Entries().empty());

@@ -7,7 +7,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-namespace brasvel::test {
+namespace brasvel::test
+{
 QString Q(const char* utf8)
 {
     return QString::fromUtf8(utf8);

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace brasvel::test {
+namespace brasvel::test
+{
 
 struct ShownBox {
     QString text;
@@ -25,13 +26,13 @@ struct ShownBox {
     unsigned flags;
 };
 
-class WindowTest : public testing::Test {
+class WindowTest : public testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    template <typename T = QWidget>
-    T* Find(const char* name)
+    template <typename T = QWidget> T* Find(const char* name)
     {
         T* widget = m_form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;

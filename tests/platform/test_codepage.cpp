@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 using namespace brasvel::platform;
 using brasvel::test::Hex;
 using brasvel::test::ToHex;
@@ -12,10 +13,11 @@ using brasvel::test::ToHex;
 TEST(CodePageForLocale, MapsLocaleNames)
 {
     const std::pair<const char*, unsigned> cases[] = {
-        {"zh_CN.UTF-8", 936}, {"zh_SG", 936},       {"zh_TW.UTF-8", 950}, {"zh_HK", 950}, {"ja_JP.eucJP", 932},
-        {"ko_KR", 949},       {"th_TH", 874},       {"pl_PL", 1250},      {"ru_RU", 1251}, {"el_GR", 1253},
-        {"tr_TR", 1254},      {"he_IL", 1255},      {"ar_EG", 1256},      {"lt_LT", 1257}, {"vi_VN", 1258},
-        {"en_US.UTF-8", 1252}, {"de_DE@euro", 1252}, {"C", 1252},          {"POSIX", 1252}, {"", 1252},
+        {"zh_CN.UTF-8", 936}, {"zh_SG", 936},  {"zh_TW.UTF-8", 950}, {"zh_HK", 950},
+        {"ja_JP.eucJP", 932}, {"ko_KR", 949},  {"th_TH", 874},       {"pl_PL", 1250},
+        {"ru_RU", 1251},      {"el_GR", 1253}, {"tr_TR", 1254},      {"he_IL", 1255},
+        {"ar_EG", 1256},      {"lt_LT", 1257}, {"vi_VN", 1258},      {"en_US.UTF-8", 1252},
+        {"de_DE@euro", 1252}, {"C", 1252},     {"POSIX", 1252},      {"", 1252},
     };
     for (const auto& [name, page] : cases)
         EXPECT_EQ(CodePageForLocale(name), page) << name;
@@ -53,13 +55,13 @@ TEST(WideToAnsi, RendersAsWindowsDoes)
     };
     const Case cases[] = {
         {936, u"\u4F60A", "C4 E3 41"},
-        {936, u"\u00C0", "A8 A4"},          // best fit
-        {936, u"\u0100", "A8 A1"},          // best fit
-        {936, u"\U0001F600", "3F 3F"},      // one '?' per unit
+        {936, u"\u00C0", "A8 A4"},                 // best fit
+        {936, u"\u0100", "A8 A1"},                 // best fit
+        {936, u"\U0001F600", "3F 3F"},             // one '?' per unit
         {936, std::u16string(1, u'\xD800'), "3F"}, // unpaired surrogate
-        {936, u"a\u200Bb", "61 3F 62"},     // default-ignorable, not dropped
+        {936, u"a\u200Bb", "61 3F 62"},            // default-ignorable, not dropped
         {936, std::u16string(u"a\0b", 3), "61 00 62"},
-        {1252, u"\u00E9\u4F60", "E9 3F"},   // '?' where ICU would write 1A
+        {1252, u"\u00E9\u4F60", "E9 3F"}, // '?' where ICU would write 1A
         {1252, u"", ""},
     };
     for (const auto& c : cases) {
@@ -79,8 +81,9 @@ TEST(AnsiToWide, IsTheReverse)
 TEST(Utf8ToAnsi, RefusesMalformedInput)
 {
     SetAnsiCodePage(936);
-    const char* malformed[] = {"C0 80", "C1 AA", "E0 80 80", "E0 9F BF", "ED A0 80", "F0 80 80 80",
-                               "F0 8F BF BF", "F5 80 80 80", "FF", "80", "BF", "C4", "E4 BD", "F0 9F 98"};
+    const char* malformed[] = {"C0 80",       "C1 AA",       "E0 80 80",    "E0 9F BF", "ED A0 80",
+                               "F0 80 80 80", "F0 8F BF BF", "F5 80 80 80", "FF",       "80",
+                               "BF",          "C4",          "E4 BD",       "F0 9F 98"};
     for (const char* bytes : malformed) {
         std::string out;
         EXPECT_FALSE(Utf8ToAnsi(Hex(bytes), out)) << bytes;

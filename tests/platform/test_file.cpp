@@ -8,18 +8,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
-namespace {
+namespace
+{
 using namespace brasvel::platform;
 using brasvel::test::ReadFile;
 using brasvel::test::TempDir;
 using brasvel::test::WriteFile;
 namespace fs = std::filesystem;
 
-template <typename Error, typename Action>
-std::string MessageOf(Action action)
+template <typename Error, typename Action> std::string MessageOf(Action action)
 {
     try {
         action();
@@ -45,7 +45,8 @@ TEST(InputFile, OpenErrorsNameTheAbsolutePath)
     const std::string folder = MessageOf<FileOpenError>([] { InputFile f("folder"); });
     fs::current_path(previous);
 
-    EXPECT_EQ(missing, "Cannot open file \"" + (dir / "missing.txt").string() + "\". No such file or directory");
+    EXPECT_EQ(missing,
+              "Cannot open file \"" + (dir / "missing.txt").string() + "\". No such file or directory");
     EXPECT_EQ(folder, "Cannot open file \"" + (dir / "folder").string() + "\". Is a directory");
 }
 
@@ -173,8 +174,9 @@ TEST(CopyBytes, CopiesExactlyOrFails)
 
     InputFile in(dir / "in");
     OutputFile out(dir / "out2");
-    EXPECT_EQ(MessageOf<StreamReadError>([&] { CopyBytes(in, out, static_cast<std::int64_t>(data.size()) + 1); }),
-              "Stream read error");
+    EXPECT_EQ(
+        MessageOf<StreamReadError>([&] { CopyBytes(in, out, static_cast<std::int64_t>(data.size()) + 1); }),
+        "Stream read error");
 }
 
 } // namespace

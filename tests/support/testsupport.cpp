@@ -8,7 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace brasvel::test {
+namespace brasvel::test
+{
 namespace fs = std::filesystem;
 
 TempDir::TempDir()

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
-namespace brasvel::test {
+namespace brasvel::test
+{
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempDir {
+class TempDir
+{
 public:
     TempDir();
     ~TempDir();

@@ -7,7 +7,8 @@
 
 #include <random>
 
-namespace {
+namespace
+{
 using namespace brasvel::textio;
 using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
@@ -66,17 +67,14 @@ TEST(FindFrom, Contract)
         std::size_t start;
         std::size_t expected;
     } cases[] = {
-        {"abcabc", "bc", 0, 1},
-        {"abcabc", "bc", 2, 4},
-        {"abcabc", "bc", 4, 4},   // the last place it fits
-        {"abcabc", "bc", 5, npos}, // beyond it
-        {"abcabc", "", 0, npos},
-        {"ab", "abc", 0, npos},
-        {"abcABC", "Ab", 0, npos}, // case counts
+        {"abcabc", "bc", 0, 1},    {"abcabc", "bc", 2, 4}, {"abcabc", "bc", 4, 4}, // the last place it fits
+        {"abcabc", "bc", 5, npos},                                                 // beyond it
+        {"abcabc", "", 0, npos},   {"ab", "abc", 0, npos}, {"abcABC", "Ab", 0, npos}, // case counts
         {"", "a", 0, npos},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindFrom(c.text, c.needle, c.start), c.expected) << c.text << " / " << c.needle << " @" << c.start;
+        EXPECT_EQ(FindFrom(c.text, c.needle, c.start), c.expected)
+            << c.text << " / " << c.needle << " @" << c.start;
 
     // Byte for byte: a match may begin on the second byte of a double-byte character.
     EXPECT_EQ(FindFrom(Hex("81 41 42"), "A", 0), 1u);

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 using namespace brasvel::textio;
 using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
@@ -24,9 +25,14 @@ struct LoadCase {
     const char* text;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class LoadTextTable : public testing::TestWithParam<LoadCase> {};
+class LoadTextTable : public testing::TestWithParam<LoadCase>
+{
+};
 
 TEST_P(LoadTextTable, MarkAndText)
 {
@@ -95,7 +101,8 @@ TEST(SaveText, FailuresKeepTheTarget)
         SaveText(readOnly, "new");
         FAIL() << "no error";
     } catch (const brasvel::platform::FileCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + readOnly.string() + "\". Permission denied");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + readOnly.string() + "\". Permission denied");
     }
     EXPECT_EQ(ReadFile(readOnly), "keep");
 
