@@ -10,11 +10,13 @@
 #include <stdexcept>
 #include <string>
 
-namespace brasvel::platform {
+namespace brasvel::platform
+{
 
 bool detail::leadByteSet[256] = {};
 
-namespace {
+namespace
+{
 
 struct AnsiState {
     unsigned codePage = 1252;
@@ -63,7 +65,10 @@ Converter OpenAnsiConverter(unsigned codePage)
     return cnv;
 }
 
-Converter AnsiConverter() { return OpenAnsiConverter(State().codePage); }
+Converter AnsiConverter()
+{
+    return OpenAnsiConverter(State().codePage);
+}
 
 std::array<bool, 256> LeadBytesOf(unsigned codePage)
 {
@@ -106,8 +111,7 @@ std::string_view TerritoryOf(std::string_view localeName)
     return rest.substr(0, rest.find_first_of(".@"));
 }
 
-template <typename Step>
-void GrowAndRun(std::string& out, std::size_t& used, Step step)
+template <typename Step> void GrowAndRun(std::string& out, std::size_t& used, Step step)
 {
     for (;;) {
         char* target = out.data() + used;
@@ -132,7 +136,8 @@ void SetAnsiCodePage(unsigned codePage, std::string_view language)
     OpenAnsiConverter(codePage); // refuse a page that cannot be converted
     AnsiState& state = State();
     state.codePage = codePage;
-    const std::array<bool, 256> set = LanguageWithoutLeadBytes(language) ? std::array<bool, 256>{} : LeadBytesOf(codePage);
+    const std::array<bool, 256> set =
+        LanguageWithoutLeadBytes(language) ? std::array<bool, 256>{} : LeadBytesOf(codePage);
     std::copy(set.begin(), set.end(), detail::leadByteSet);
 }
 
@@ -182,8 +187,10 @@ void SetAnsiCodePageFromEnvironment()
     SetAnsiCodePage(CodePageForLocale(locale), LanguageOf(locale));
 }
 
-unsigned AnsiCodePage() { return State().codePage; }
-
+unsigned AnsiCodePage()
+{
+    return State().codePage;
+}
 
 std::string WideToAnsi(std::u16string_view units)
 {
@@ -193,7 +200,8 @@ std::string WideToAnsi(std::u16string_view units)
     const UChar* source = units.data();
     const UChar* const end = units.data() + units.size();
     GrowAndRun(out, used, [&](char*& target, char* limit, UErrorCode& err) {
-        const UChar* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
+        const UChar* sliceEnd =
+            source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
         ucnv_fromUnicode(cnv.get(), &target, limit, &source, sliceEnd, nullptr, sliceEnd == end, &err);
         return U_SUCCESS(err) && source == end;
     });
@@ -222,12 +230,13 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out)
     UChar* pivotSource = pivot;
     UChar* pivotTarget = pivot;
     for (bool first = true;; first = false) {
-        const std::size_t slice = std::min<std::size_t>(static_cast<std::size_t>(end - source), first ? kProbe : kSlice);
+        const std::size_t slice =
+            std::min<std::size_t>(static_cast<std::size_t>(end - source), first ? kProbe : kSlice);
         const char* const sliceEnd = source + slice;
         char* target = out.data() + used;
         err = U_ZERO_ERROR;
-        ucnv_convertEx(to.get(), from.get(), &target, out.data() + out.size(), &source, sliceEnd, pivot, &pivotSource,
-                       &pivotTarget, pivot + std::size(pivot), first, sliceEnd == end, &err);
+        ucnv_convertEx(to.get(), from.get(), &target, out.data() + out.size(), &source, sliceEnd, pivot,
+                       &pivotSource, &pivotTarget, pivot + std::size(pivot), first, sliceEnd == end, &err);
         used = static_cast<std::size_t>(target - out.data());
         if (err == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(std::max(out.size() + out.size() / 2, fullSize));
@@ -255,8 +264,8 @@ std::u16string AnsiToWide(std::string_view bytes)
         UChar* target = out.data() + used;
         UErrorCode err = U_ZERO_ERROR;
         const char* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
-        ucnv_toUnicode(cnv.get(), &target, out.data() + out.size(), &source, sliceEnd, nullptr, sliceEnd == end,
-                       &err);
+        ucnv_toUnicode(cnv.get(), &target, out.data() + out.size(), &source, sliceEnd, nullptr,
+                       sliceEnd == end, &err);
         used = static_cast<std::size_t>(target - out.data());
         if (err == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(out.size() + out.size() / 2 + 64);

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace brasvel::platform {
+namespace brasvel::platform
+{
 
 // Selects the code page and its lead-byte set. `language` is the locale's language code ("en", "zh", ...);
 // languages whose locales never use double-byte characters get an empty lead-byte set whatever the page.
@@ -20,7 +21,8 @@ unsigned CodePageForLocale(std::string_view localeName);
 
 unsigned AnsiCodePage();
 
-namespace detail {
+namespace detail
+{
 extern bool leadByteSet[256];
 }
 

@@ -10,10 +10,12 @@
 #include <memory>
 #include <system_error>
 
-namespace brasvel::platform {
+namespace brasvel::platform
+{
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kBlock = std::size_t{4} << 20;
 
@@ -42,7 +44,8 @@ InputFile::InputFile(const fs::path& path)
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         throw FileOpenError(path, errno);
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(m_fd);
@@ -58,7 +61,8 @@ InputFile::~InputFile()
 
 std::int64_t InputFile::Size() const
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode))
         return st.st_size;
     const off_t here = ::lseek(m_fd, 0, SEEK_CUR);
@@ -106,7 +110,8 @@ OutputFile::OutputFile(const fs::path& requested)
     if (ec)
         m_target = requested;
 
-    struct stat st {};
+    struct stat st {
+    };
     const bool exists = ::stat(m_target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         throw FileCreateError(requested, EISDIR);

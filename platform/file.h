@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 
-namespace brasvel::platform {
+namespace brasvel::platform
+{
 
 // An existing file opened for reading; others may go on reading and writing it.
-class InputFile {
+class InputFile
+{
 public:
     // Throws FileOpenError (a directory counts as not openable).
     explicit InputFile(const std::filesystem::path& path);
@@ -31,7 +33,8 @@ private:
 // A file written safely: the bytes go to a temporary file in the target's folder that replaces the target
 // only on Commit. Destroying it uncommitted removes the temporary file and leaves the target as it was.
 // A target that is a device or a pipe is written directly.
-class OutputFile {
+class OutputFile
+{
 public:
     // Throws FileCreateError when the target cannot be created or replaced (missing folder, read-only file,
     // a directory, a name the system rejects).

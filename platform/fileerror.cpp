@@ -3,7 +3,8 @@
 #include <cstring>
 #include <system_error>
 
-namespace brasvel::platform {
+namespace brasvel::platform
+{
 
 std::string SystemReason(int error)
 {

@@ -5,33 +5,39 @@
 #include <stdexcept>
 #include <string>
 
-namespace brasvel::platform {
+namespace brasvel::platform
+{
 
-class FileError : public std::runtime_error {
+class FileError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // "Cannot open file \"<absolute path>\". <reason>"
-class FileOpenError : public FileError {
+class FileOpenError : public FileError
+{
 public:
     FileOpenError(const std::filesystem::path& path, int error);
 };
 
 // "Cannot create file \"<absolute path>\". <reason>"
-class FileCreateError : public FileError {
+class FileCreateError : public FileError
+{
 public:
     FileCreateError(const std::filesystem::path& path, int error);
 };
 
 // "Stream read error": fewer bytes arrived than the file promised.
-class StreamReadError : public FileError {
+class StreamReadError : public FileError
+{
 public:
     StreamReadError();
 };
 
 // "Stream write error": a write failed or stored fewer bytes than given.
-class StreamWriteError : public FileError {
+class StreamWriteError : public FileError
+{
 public:
     StreamWriteError();
 };

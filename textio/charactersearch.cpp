@@ -1,6 +1,7 @@
 #include "textio/charactersearch.h"
 
-namespace brasvel::textio {
+namespace brasvel::textio
+{
 
 std::size_t CharacterSearch::Find(std::string_view needle, std::size_t from)
 {

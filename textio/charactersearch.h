@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <string_view>
 
-namespace brasvel::textio {
+namespace brasvel::textio
+{
 
 // Finds occurrences that do not begin on the second byte of a double-byte character, for increasing
 // positions of one text; linear over the whole text however many candidates it refuses.
-class CharacterSearch {
+class CharacterSearch
+{
 public:
     explicit CharacterSearch(std::string_view text) : m_text(text), m_boundaries(text) {}
 

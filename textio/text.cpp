@@ -5,7 +5,8 @@
 #include <cstring>
 #include <functional>
 
-namespace brasvel::textio {
+namespace brasvel::textio
+{
 
 using platform::IsLeadByte;
 
@@ -21,7 +22,8 @@ std::size_t FindFrom(std::string_view text, std::string_view needle, std::size_t
     const char* hay = text.data() + start;
     const std::size_t hayLength = text.size() - start;
     const void* hit = ::memmem(hay, hayLength, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
+               : std::string_view::npos;
 }
 
 ByteKind ByteKindAt(std::string_view bytes, std::size_t index)

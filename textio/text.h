@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace brasvel::textio {
+namespace brasvel::textio
+{
 
 // A Text may hold NUL bytes; operations that measure it to its first NUL say so.
 using Text = std::string;
@@ -27,7 +28,8 @@ ByteKind ByteKindAt(std::string_view bytes, std::size_t index);
 // The lead-byte test for increasing positions of one text, carrying the state forward: a question counts
 // back no further than the last character start already known, so all of them together cost the text's
 // length, and a question after a byte outside the lead-byte set costs nothing.
-class CharBoundaries {
+class CharBoundaries
+{
 public:
     explicit CharBoundaries(std::string_view bytes) : m_bytes(bytes) {}
     // Whether `index` is the second byte of a double-byte character. Positions must not decrease, nor lie

@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace brasvel::textio {
+namespace brasvel::textio
+{
 
 using platform::InputFile;
 
@@ -31,7 +32,8 @@ RawText ReadFileRaw(const std::filesystem::path& fileName)
     return raw;
 }
 
-namespace {
+namespace
+{
 
 Text DecodeUtf16(std::string_view bytes)
 {

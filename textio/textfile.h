@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
-namespace brasvel::textio {
+namespace brasvel::textio
+{
 
 // The byte-order mark found at the start of a file.
 enum TextEncoding : std::uint8_t {
