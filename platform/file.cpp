@@ -122,8 +122,10 @@ OutputFile::OutputFile(const fs::path& requested)
         return;
     }
     // A file without any write permission is read-only, also to an administrator.
-    if (exists && (::access(m_target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
-        throw FileCreateError(requested, errno == 0 || (st.st_mode & 0222) == 0 ? EACCES : errno);
+    if (exists && (st.st_mode & 0222) == 0)
+        throw FileCreateError(requested, EACCES);
+    if (exists && ::access(m_target.c_str(), W_OK) != 0)
+        throw FileCreateError(requested, errno);
 
     const fs::path folder = FolderOf(m_target);
     const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
