@@ -41,7 +41,8 @@ fs::path FolderOf(const fs::path& path)
 
 InputFile::InputFile(const fs::path& path)
 {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer and hang the window.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         throw FileOpenError(path, errno);
     struct stat st {
@@ -51,6 +52,7 @@ InputFile::InputFile(const fs::path& path)
         ::close(m_fd);
         throw FileOpenError(path, error);
     }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 InputFile::~InputFile()

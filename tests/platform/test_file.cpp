@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,16 @@ TEST(InputFile, OpenErrorsNameTheAbsolutePath)
     EXPECT_EQ(missing,
               "Cannot open file \"" + (dir / "missing.txt").string() + "\". No such file or directory");
     EXPECT_EQ(folder, "Cannot open file \"" + (dir / "folder").string() + "\". Is a directory");
+}
+
+TEST(InputFile, ANamedPipeWithoutWriterDoesNotHang)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    InputFile in(dir / "pipe");
+    EXPECT_EQ(in.Size(), 0);
+    char buffer[4];
+    EXPECT_EQ(in.Read(buffer, sizeof buffer), 0u);
 }
 
 TEST(InputFile, ReadExactFailsWhenTheFileIsShort)
