@@ -1,6 +1,8 @@
 // Loading a Text from arbitrary bytes, through a file (ReadFileRaw, LoadText on a memfd) and DecodeText.
-// Input: one byte choosing the code page (bit 0) and the mark put before the rest (bits 1.., mod 3: none,
-// FF FE, EF BB BF), then the body.
+// Input: one byte choosing the code page (bit 0), the mark put before the body (bits 1-2, mod 3: none,
+// FF FE, EF BB BF) and whether the body is repeated to more than 64 KiB (bits 4-7 all set), then the body.
+// The repetition lets the end of Utf8ToAnsi's first slice fall anywhere in a character; it is rare because
+// it is slow.
 // Properties: the mark is recognised exactly as textfile.h says and the rest comes back whole; LoadText
 // equals DecodeText of ReadFileRaw; a UTF-16 result holds no NUL, is one to two bytes per unit, ends on no
 // lead byte and equals the conversion of each character on its own; well-formed UTF-8 (checked here by
@@ -223,16 +225,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const unsigned choice = input.Byte();
     fuzz::SelectCodePage(choice);
-    const auto markIndex = (choice >> 1) % 3;
+    const auto markIndex = ((choice >> 1) & 3) % 3;
     const auto chosen = static_cast<TextEncoding>(markIndex);
-    const std::string_view body = input.Rest();
+    std::string body(input.Rest());
+    if ((choice & 0xF0) == 0xF0 && !body.empty()) {
+        const std::string once = body;
+        while (body.size() <= std::size_t{64} << 10)
+            body += once;
+    }
 
     // The decoder alone, told the encoding whatever the bytes look like.
-    const textio::Text decoded = textio::DecodeText(RawText{chosen, std::string(body)});
+    const textio::Text decoded = textio::DecodeText(RawText{chosen, body});
     CheckDecoded(chosen, body, decoded);
 
     // The whole route through a file.
-    const std::string content = kMarks[markIndex] + std::string(body);
+    const std::string content = kMarks[markIndex] + body;
     file.Fill(content);
     const RawText raw = textio::ReadFileRaw(file.path);
     const RawText expected = ExpectedRaw(content);
