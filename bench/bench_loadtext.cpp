@@ -9,6 +9,8 @@
 #include "platform/file.h"
 #include "textio/textfile.h"
 
+#include "benchtext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,26 +28,7 @@ namespace
 namespace fs = std::filesystem;
 using brasvel::textio::LoadText;
 
-constexpr std::size_t kMB = 1000 * 1000;
-
-// Chinese prose in GBK: characters of the common range, full-width punctuation and line breaks.
-std::string GbkText(std::size_t size)
-{
-    std::mt19937 random(6);
-    std::string text;
-    text.reserve(size + 2);
-    while (text.size() < size) {
-        const unsigned r = random();
-        if (r % 60 == 0) {
-            text.append(r % 120 == 0 ? "\r\n" : "\xA3\xAC"); // line break or ，
-        } else {
-            text.push_back(static_cast<char>(0xB0 + r % 0x28));
-            text.push_back(static_cast<char>(0xA1 + (r >> 8) % 0x5E));
-        }
-    }
-    text.resize(size - size % 2);
-    return text;
-}
+using bench::kMB;
 
 // A file of about `megabytes` MB in the given form, made once per run in the temporary folder.
 const fs::path& CachedFile(const std::string& kind, std::size_t megabytes)
@@ -64,11 +47,11 @@ const fs::path& CachedFile(const std::string& kind, std::size_t megabytes)
                      ("brasvel-bench-" + kind + std::to_string(megabytes) + "-" + std::to_string(::getpid()));
         std::string bytes;
         if (kind == "gbk") {
-            bytes = GbkText(megabytes * kMB);
+            bytes = bench::GbkText(megabytes * kMB, 6);
         } else {
             // The same prose in UTF-8 is about 1.5 times as long.
             brasvel::platform::SetAnsiCodePage(936);
-            bytes = GbkText(megabytes * kMB * 2 / 3);
+            bytes = bench::GbkText(megabytes * kMB * 2 / 3, 6);
             const std::u16string wide = brasvel::platform::AnsiToWide(bytes);
             bytes.clear();
             for (const char16_t unit : wide) {

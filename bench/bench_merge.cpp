@@ -8,6 +8,8 @@
 #include "merge/plainmerge.h"
 #include "platform/codepage.h"
 
+#include "benchtext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,24 +23,14 @@ namespace
 {
 using brasvel::merge::GatherSpans;
 
-constexpr std::size_t kMB = 1000 * 1000;
+using bench::kMB;
+using bench::Repeat;
 
 struct Case {
     std::string text;
     std::string start;
     std::string end;
 };
-
-// `unit` over and over, cut to `size`.
-std::string Repeat(const std::string& unit, std::size_t size)
-{
-    std::string text;
-    text.reserve(size + unit.size());
-    while (text.size() < size)
-        text.append(unit);
-    text.resize(size);
-    return text;
-}
 
 // GBK Chinese characters of the common range, `count` of them.
 std::string ChineseRun(std::mt19937& random, std::size_t count)
@@ -80,19 +72,10 @@ Case MakeCase(const std::string& kind, std::size_t size)
     return {Repeat(unit + "]", size), "[", "]"};
 }
 
-const Case& CachedCase(const std::string& kind, std::size_t size)
-{
-    static std::map<std::pair<std::string, std::size_t>, Case> cases;
-    auto [it, fresh] = cases.try_emplace({kind, size});
-    if (fresh)
-        it->second = MakeCase(kind, size);
-    return it->second;
-}
-
 void BM_GatherSpans(benchmark::State& state, const char* kind)
 {
     brasvel::platform::SetAnsiCodePage(936);
-    const Case& c = CachedCase(kind, static_cast<std::size_t>(state.range(0)) * kMB);
+    const Case& c = bench::Cached<Case>(kind, static_cast<std::size_t>(state.range(0)) * kMB, MakeCase);
     std::size_t gathered = 0;
     for (auto _ : state) {
         std::string out;

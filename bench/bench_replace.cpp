@@ -11,6 +11,8 @@
 #include "replace/replace.h"
 #include "textio/textfile.h"
 
+#include "benchtext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,7 +27,8 @@ namespace
 {
 using brasvel::replace::ReplaceOccurrences;
 
-constexpr std::size_t kMB = 1000 * 1000;
+using bench::kMB;
+using bench::Repeat;
 
 // What a plain byte replace does: no question of characters at all.
 std::string MemmemReplace(std::string_view text, std::string_view oldString, std::string_view newString)
@@ -52,16 +55,6 @@ struct Case {
     std::string newString;
 };
 
-std::string Repeat(std::string_view unit, std::size_t size)
-{
-    std::string text;
-    text.reserve(size + unit.size());
-    while (text.size() < size)
-        text.append(unit);
-    text.resize(size);
-    return text;
-}
-
 // English-like words; "brasvel" once in every 64 KiB.
 std::string AsciiWords(std::size_t size)
 {
@@ -80,25 +73,6 @@ std::string AsciiWords(std::size_t size)
     return text;
 }
 
-// GBK Chinese: random characters of the common range with ASCII punctuation and line breaks.
-std::string Chinese(std::size_t size)
-{
-    std::mt19937 random(2);
-    std::string text;
-    text.reserve(size + 2);
-    while (text.size() < size) {
-        const unsigned r = random();
-        if (r % 40 == 0) {
-            text.append(r % 80 == 0 ? "\r\n" : ", ");
-        } else {
-            text.push_back(static_cast<char>(0xB0 + r % 0x28));
-            text.push_back(static_cast<char>(0xA1 + (r >> 8) % 0x5E));
-        }
-    }
-    text.resize(size);
-    return text;
-}
-
 Case MakeCase(const std::string& kind, std::size_t size)
 {
     if (kind == "ascii_sparse")
@@ -108,7 +82,7 @@ Case MakeCase(const std::string& kind, std::size_t size)
     if (kind == "ascii_dense") // the needle matches everywhere
         return {Repeat("a", size), "a", "bc"};
     if (kind == "chinese") // 中 -> 中文
-        return {Chinese(size), "\xD6\xD0", "\xD6\xD0\xCE\xC4"};
+        return {bench::GbkText(size, 2), "\xD6\xD0", "\xD6\xD0\xCE\xC4"};
     if (kind == "chinese_dense") // nothing but 中, every character replaced
         return {Repeat("\xD6\xD0", size), "\xD6\xD0", "x"};
     // Nothing but lead-set bytes (81 D6 is one character): the needle D6 81 sits on every second byte and
@@ -116,19 +90,10 @@ Case MakeCase(const std::string& kind, std::size_t size)
     return {Repeat("\x81\xD6", size), "\xD6\x81", "x"};
 }
 
-const Case& CachedCase(const std::string& kind, std::size_t size)
-{
-    static std::map<std::pair<std::string, std::size_t>, Case> cases;
-    auto [it, fresh] = cases.try_emplace({kind, size});
-    if (fresh)
-        it->second = MakeCase(kind, size);
-    return it->second;
-}
-
 void BM_ReplaceOccurrences(benchmark::State& state, const char* kind)
 {
     brasvel::platform::SetAnsiCodePage(936);
-    const Case& c = CachedCase(kind, static_cast<std::size_t>(state.range(0)) * kMB);
+    const Case& c = bench::Cached<Case>(kind, static_cast<std::size_t>(state.range(0)) * kMB, MakeCase);
     for (auto _ : state)
         benchmark::DoNotOptimize(ReplaceOccurrences(c.text, c.oldString, c.newString));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
@@ -136,7 +101,7 @@ void BM_ReplaceOccurrences(benchmark::State& state, const char* kind)
 
 void BM_MemmemReplace(benchmark::State& state, const char* kind)
 {
-    const Case& c = CachedCase(kind, static_cast<std::size_t>(state.range(0)) * kMB);
+    const Case& c = bench::Cached<Case>(kind, static_cast<std::size_t>(state.range(0)) * kMB, MakeCase);
     for (auto _ : state)
         benchmark::DoNotOptimize(MemmemReplace(c.text, c.oldString, c.newString));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));

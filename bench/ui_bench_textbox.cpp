@@ -9,7 +9,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // A novel-like GBK text: Chinese characters, ASCII and CRLF line breaks.
 std::string ChineseText(std::size_t bytes)
