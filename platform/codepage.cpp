@@ -111,12 +111,19 @@ std::string_view TerritoryOf(std::string_view localeName)
     return rest.substr(0, rest.find_first_of(".@"));
 }
 
-template <typename Step> void GrowAndRun(std::string& out, std::size_t& used, Step step)
+// Runs an ICU conversion over `input` slice by slice into a buffer that grows when ICU asks for room.
+template <typename Out, typename In, typename Convert>
+Out ConvertInSlices(std::basic_string_view<In> input, std::size_t initialSize, Convert convert)
 {
+    Out out(initialSize, typename Out::value_type{});
+    std::size_t used = 0;
+    const In* source = input.data();
+    const In* const end = input.data() + input.size();
     for (;;) {
-        char* target = out.data() + used;
+        auto* target = out.data() + used;
         UErrorCode err = U_ZERO_ERROR;
-        const bool done = step(target, out.data() + out.size(), err);
+        const In* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
+        convert(&target, out.data() + out.size(), &source, sliceEnd, sliceEnd == end, &err);
         used = static_cast<std::size_t>(target - out.data());
         if (err == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(out.size() + out.size() / 2 + 64);
@@ -124,9 +131,11 @@ template <typename Step> void GrowAndRun(std::string& out, std::size_t& used, St
         }
         if (U_FAILURE(err))
             throw std::runtime_error(u_errorName(err));
-        if (done)
-            return;
+        if (source == end)
+            break;
     }
+    out.resize(used);
+    return out;
 }
 
 } // namespace
@@ -195,18 +204,12 @@ unsigned AnsiCodePage()
 std::string WideToAnsi(std::u16string_view units)
 {
     Converter cnv = AnsiConverter();
-    std::string out(units.size() * 2 + 16, '\0');
-    std::size_t used = 0;
-    const UChar* source = units.data();
-    const UChar* const end = units.data() + units.size();
-    GrowAndRun(out, used, [&](char*& target, char* limit, UErrorCode& err) {
-        const UChar* sliceEnd =
-            source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
-        ucnv_fromUnicode(cnv.get(), &target, limit, &source, sliceEnd, nullptr, sliceEnd == end, &err);
-        return U_SUCCESS(err) && source == end;
-    });
-    out.resize(used);
-    return out;
+    return ConvertInSlices<std::string>(units, units.size() * 2 + 16,
+                                        [&](char** target, const char* limit, const UChar** source,
+                                            const UChar* sourceEnd, bool flush, UErrorCode* err) {
+                                            ucnv_fromUnicode(cnv.get(), target, limit, source, sourceEnd,
+                                                             nullptr, flush, err);
+                                        });
 }
 
 bool Utf8ToAnsi(std::string_view utf8, std::string& out)
@@ -256,28 +259,12 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out)
 std::u16string AnsiToWide(std::string_view bytes)
 {
     Converter cnv = AnsiConverter();
-    std::u16string out(bytes.size() + 16, u'\0');
-    const char* source = bytes.data();
-    const char* const end = bytes.data() + bytes.size();
-    std::size_t used = 0;
-    for (;;) {
-        UChar* target = out.data() + used;
-        UErrorCode err = U_ZERO_ERROR;
-        const char* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
-        ucnv_toUnicode(cnv.get(), &target, out.data() + out.size(), &source, sliceEnd, nullptr,
-                       sliceEnd == end, &err);
-        used = static_cast<std::size_t>(target - out.data());
-        if (err == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() + out.size() / 2 + 64);
-            continue;
-        }
-        if (U_FAILURE(err))
-            throw std::runtime_error(u_errorName(err));
-        if (source == end)
-            break;
-    }
-    out.resize(used);
-    return out;
+    return ConvertInSlices<std::u16string>(bytes, bytes.size() + 16,
+                                           [&](UChar** target, const UChar* limit, const char** source,
+                                               const char* sourceEnd, bool flush, UErrorCode* err) {
+                                               ucnv_toUnicode(cnv.get(), target, limit, source, sourceEnd,
+                                                              nullptr, flush, err);
+                                           });
 }
 
 } // namespace brasvel::platform
