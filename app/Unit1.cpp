@@ -360,16 +360,16 @@ void TForm1::Button6Click()
 
 void TForm1::MergeByMarkers()
 {
-    m_mergeText.clear();
+    m_mergeText.Clear();
     merge::GatherSpansFromFiles(PathsOf(m_fileList), ToText(m_sta->text()), ToText(m_end->text()),
                                 m_mergeText);
-    if (m_mergeText.empty()) {
+    if (m_mergeText.Empty()) {
         Notice(QStringLiteral("很抱歉！我们没有找到你给出的开始字串和结束字串。。。"), kMergeTitle);
         return;
     }
     if (!SaveDialog1.Execute(this))
         return;
-    textio::SaveText(ToNativePath(SaveDialog1.FileName()), m_mergeText);
+    m_mergeText.Save(ToNativePath(SaveDialog1.FileName()));
     Notice(QStringLiteral("OK!!完工！！！"), kMergeTitle);
 }
 

@@ -9,9 +9,9 @@
 
 #include "ui_Unit1.h"
 
+#include "merge/gatheredtext.h"
 #include "platform/ui/tfiledialog.h"
 #include "platform/ui/tskindata.h"
-#include "textio/text.h"
 
 #include <QWidget>
 
@@ -82,7 +82,7 @@ private:
     int m_cutMode = 1;
     std::int64_t m_fileSize = 0;
     std::vector<std::string> m_fileList;
-    brasvel::textio::Text m_mergeText;
+    brasvel::merge::GatheredText m_mergeText;
     bool m_bannerFlag = false;
     int m_outerWidth = 0;
 

@@ -1,6 +1,6 @@
 // The marker gathering on large texts, and the plain merge as a program for merge_vs_cat.sh.
 //
-//   bench_merge [benchmark flags]        GatherSpans at 10 and 100 MB (linearity: compare MB/s)
+//   bench_merge [benchmark flags]        GatherSpansFromFiles at 10 and 100 MB (linearity: compare MB/s)
 //   bench_merge --plain OUT FILE...      one MergePlain of the files into OUT; prints the seconds
 //   bench_merge --gather S E FILE...     one GatherSpansFromFiles; prints the seconds and the gathered size
 
@@ -15,14 +15,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 
 namespace
 {
-using brasvel::merge::GatherSpans;
-
 using bench::kMB;
 using bench::Repeat;
 
@@ -76,13 +76,16 @@ void BM_GatherSpans(benchmark::State& state, const char* kind)
 {
     brasvel::platform::SetAnsiCodePage(936);
     const Case& c = bench::Cached<Case>(kind, static_cast<std::size_t>(state.range(0)) * kMB, MakeCase);
-    std::size_t gathered = 0;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("brasvel-bench-" + std::string(kind) + ".txt");
+    std::ofstream(file, std::ios::binary).write(c.text.data(), static_cast<std::streamsize>(c.text.size()));
+    std::int64_t gathered = 0;
     for (auto _ : state) {
-        std::string out;
-        GatherSpans(c.text, c.start, c.end, out);
-        gathered = out.size();
-        benchmark::DoNotOptimize(out);
+        brasvel::merge::GatheredText out;
+        brasvel::merge::GatherSpansFromFiles({file}, c.start, c.end, out);
+        gathered = out.Size();
     }
+    std::filesystem::remove(file);
     state.counters["gathered_MB"] = static_cast<double>(gathered) / kMB;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.text.size()));
 }
@@ -115,9 +118,9 @@ int main(int argc, char** argv)
         brasvel::platform::SetAnsiCodePage(936);
         const std::vector<std::filesystem::path> files(argv + 4, argv + argc);
         const auto begin = std::chrono::steady_clock::now();
-        std::string out;
+        brasvel::merge::GatheredText out;
         brasvel::merge::GatherSpansFromFiles(files, argv[2], argv[3], out);
-        std::printf("%.6f %zu\n", SecondsSince(begin), out.size());
+        std::printf("%.6f %lld\n", SecondsSince(begin), static_cast<long long>(out.Size()));
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -122,7 +122,7 @@ int RunOnFile(bool ours, const char* file, std::string_view oldString, std::stri
               const char* out)
 {
     brasvel::platform::SetAnsiCodePage(936);
-    const std::string text = brasvel::textio::ReadFileRaw(file).bytes;
+    const std::string text = brasvel::textio::LoadText(file);
     const auto begin = std::chrono::steady_clock::now();
     const std::string result =
         ours ? ReplaceOccurrences(text, oldString, newString) : MemmemReplace(text, oldString, newString);

@@ -1,28 +1,26 @@
-// Loading a Text from arbitrary bytes, through a file (ReadFileRaw, LoadText on a memfd) and DecodeText.
+// Loading a Text from arbitrary bytes: LoadText reading the file in blocks, and the whole file decoded in
+// memory (the reference of the tests).
 // Input: one byte choosing the code page (bit 0), the mark put before the body (bits 1-2, mod 3: none,
-// FF FE, EF BB BF) and whether the body is repeated to more than 64 KiB (bits 4-7 all set), then the body.
-// The repetition lets the end of Utf8ToAnsi's first slice fall anywhere in a character; it is rare because
-// it is slow.
-// Properties: the mark is recognised exactly as textfile.h says and the rest comes back whole; LoadText
-// equals DecodeText of ReadFileRaw; a UTF-16 result holds no NUL, is one to two bytes per unit, ends on no
-// lead byte and equals the conversion of each character on its own; well-formed UTF-8 (checked here by
-// RFC 3629) equals Utf8ToAnsi's conversion and that of its UTF-16 units, keeping its NULs; anything else
-// comes back unchanged.
+// FF FE, EF BB BF), small blocks (bit 3: 1 to 13 bytes, by the body's length) and whether the body is
+// repeated to more than 64 KiB (bits 4-7 all set), then the body. The repetition lets the end of
+// Utf8ToAnsi's first slice fall anywhere in a character; it is rare because it is slow.
+// Properties: the mark is recognised exactly as textfile.h says; LoadText equals the decoding in memory; a
+// UTF-16 result holds no NUL, is one to two bytes per unit, ends on no lead byte and equals the conversion of
+// each character on its own; well-formed UTF-8 (checked here by RFC 3629) equals Utf8ToAnsi's conversion and
+// that of its UTF-16 units, keeping its NULs; anything else comes back unchanged.
 
 #include "fuzzsupport.h"
 
 #include "platform/codepage.h"
+#include "support/reference.h"
 #include "textio/textfile.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "textio/textsource.h"
 
 #include <algorithm>
 #include <string>
 
 using namespace brasvel;
 using fuzz::Hex;
-using textio::RawText;
 using textio::TextEncoding;
 
 namespace
@@ -185,6 +183,11 @@ void CheckDecoded(TextEncoding encoding, std::string_view bytes, const textio::T
         CheckUtf8OrBytes(bytes, text);
 }
 
+struct RawText {
+    TextEncoding encoding;
+    std::string bytes;
+};
+
 // The mark as textfile.h defines it, and the bytes after it.
 RawText ExpectedRaw(std::string_view file)
 {
@@ -195,64 +198,38 @@ RawText ExpectedRaw(std::string_view file)
     return {textio::teNone, std::string(file)};
 }
 
-// One memory file for the whole run, rewritten for every input and opened by its /proc name.
-struct MemoryFile {
-    MemoryFile() : fd(memfd_create("brasvel-fuzz-text", MFD_CLOEXEC))
-    {
-        if (fd < 0) {
-            std::perror("memfd_create");
-            std::abort();
-        }
-        path = "/proc/self/fd/" + std::to_string(fd);
-    }
-    void Fill(std::string_view bytes) const
-    {
-        if (ftruncate(fd, 0) != 0 ||
-            pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-            std::perror("memfd");
-            std::abort();
-        }
-    }
-    int fd;
-    std::string path;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const MemoryFile file;
+    static const fuzz::Folder folder;
     fuzz::Input input(data, size);
     const unsigned choice = input.Byte();
     fuzz::SelectCodePage(choice);
     const auto markIndex = ((choice >> 1) & 3) % 3;
-    const auto chosen = static_cast<TextEncoding>(markIndex);
     std::string body(input.Rest());
     if ((choice & 0xF0) == 0xF0 && !body.empty()) {
         const std::string once = body;
         while (body.size() <= std::size_t{64} << 10)
             body += once;
     }
-
-    // The decoder alone, told the encoding whatever the bytes look like.
-    const textio::Text decoded = textio::DecodeText(RawText{chosen, body});
-    CheckDecoded(chosen, body, decoded);
-
-    // The whole route through a file.
     const std::string content = kMarks[markIndex] + body;
-    file.Fill(content);
-    const RawText raw = textio::ReadFileRaw(file.path);
     const RawText expected = ExpectedRaw(content);
-    FUZZ_CHECK(raw.encoding == expected.encoding && raw.bytes == expected.bytes,
-               "ReadFileRaw finds the mark and returns every byte after it", {"file", Hex(content)},
-               {"encoding", std::to_string(raw.encoding)},
-               {"expected encoding", std::to_string(expected.encoding)}, {"bytes", Hex(raw.bytes)});
-    const textio::Text loaded = textio::LoadText(file.path);
-    FUZZ_CHECK(loaded == textio::DecodeText(raw), "LoadText equals DecodeText of ReadFileRaw",
-               {"file", Hex(content)}, {"loaded", Hex(loaded)});
-    if (raw.encoding == chosen && raw.bytes == body)
-        FUZZ_CHECK(loaded == decoded, "LoadText equals DecodeText of the same bytes", {"file", Hex(content)});
-    else
-        CheckDecoded(raw.encoding, raw.bytes, loaded);
+
+    // The whole file decoded in memory.
+    const textio::Text decoded = reference::DecodeFileBytes(content);
+    CheckDecoded(expected.encoding, expected.bytes, decoded);
+
+    // The file read in blocks.
+    const std::filesystem::path file = folder.Write("in.txt", content);
+    const TextEncoding found = textio::TextSource(file).Encoding();
+    FUZZ_CHECK(found == expected.encoding, "the mark is found as textfile.h says", {"file", Hex(content)},
+               {"encoding", std::to_string(found)}, {"expected", std::to_string(expected.encoding)});
+    const std::size_t block = (choice & 8) ? 1 + body.size() % 13 : 0;
+    textio::SetTextBlockSize(block);
+    const textio::Text loaded = textio::LoadText(file);
+    FUZZ_CHECK(loaded == decoded, "LoadText, reading in blocks, equals the file decoded in memory",
+               {"file", Hex(content)}, {"block", std::to_string(block)}, {"loaded", Hex(loaded)},
+               {"decoded", Hex(decoded)});
     return 0;
 }

@@ -1,7 +1,12 @@
-// The text splits: CutTextBySize and CutTextAtMarker.
-// Input: a code-page byte, the piece size less one, the piece bound less one (FF: no bound), the marker's
-// length (0..8), the marker, then the text (which may hold NULs).
-// Properties, by size (on the text up to its first NUL): the pieces are consecutive views that put back
+// The text splits: the splits of a file read in blocks against the in-memory reference, and the reference's
+// own properties.
+// Input: a byte choosing the code page (bit 0), the block size (bits 1-4: 0 the default, else 1 to 15
+// bytes) and the split (bits 5-6: by size, into parts, at the marker), the piece size less one, the piece
+// bound less one (FF: no bound; the number of parts, 2 for FF), the marker's length (0..8), the marker, then
+// the bytes of the file (which may hold NULs, a mark or UTF-8).
+// Property of the files: CutBySize, CutIntoParts and CutByString on a .txt file write exactly the pieces that
+// the reference cuts from the whole Text.
+// Properties of the reference, by size (on the text up to its first NUL): the pieces are consecutive views that put back
 // together give that text; none is empty unless the text is; there are at most as many as the bound; while
 // text remains a piece has the piece size, one more byte exactly where those bytes alone end on a lead
 // byte, and never ends on a lead byte judged on itself; all as a slow reference cuts them.
@@ -13,6 +18,9 @@
 #include "fuzzsupport.h"
 
 #include "split/cut.h"
+#include "split/piecename.h"
+#include "support/reference.h"
+#include "textio/textsource.h"
 
 #include <limits>
 
@@ -67,7 +75,7 @@ std::vector<std::string_view> ReferenceBySize(std::string_view text, std::size_t
 void CheckBySize(std::string_view text, std::size_t pieceSize, std::int64_t bound)
 {
     const std::vector<std::string_view> pieces =
-        split::CutTextBySize(text, static_cast<std::int64_t>(pieceSize), bound);
+        reference::CutTextBySize(text, static_cast<std::int64_t>(pieceSize), bound);
     const auto broken = [&](const char* property) {
         fuzz::Fail(property, {{"text", Hex(text)},
                               {"piece size", std::to_string(pieceSize)},
@@ -102,7 +110,7 @@ void CheckBySize(std::string_view text, std::size_t pieceSize, std::int64_t boun
 
 void CheckAtMarker(std::string_view text, std::string_view marker)
 {
-    const std::vector<std::string_view> pieces = split::CutTextAtMarker(text, marker);
+    const std::vector<std::string_view> pieces = reference::CutTextAtMarker(text, marker);
     const auto broken = [&](const char* property) {
         fuzz::Fail(property, {{"text", Hex(text)}, {"marker", Hex(marker)}, {"pieces", Show(pieces)}});
     };
@@ -145,12 +153,66 @@ void CheckAtMarker(std::string_view text, std::string_view marker)
     }
 }
 
+// The pieces written for the file, by number, up to the first missing one.
+std::vector<std::string> PiecesOf(const std::filesystem::path& input)
+{
+    std::vector<std::string> pieces;
+    for (std::int64_t number = 1;; ++number) {
+        const std::filesystem::path piece = split::PieceFileName(input.native(), number);
+        if (!std::filesystem::exists(piece))
+            return pieces;
+        pieces.push_back(fuzz::ReadFile(piece));
+    }
+}
+
+std::string Show(const std::vector<std::string>& pieces)
+{
+    std::string out;
+    for (const std::string& piece : pieces)
+        out += "[" + Hex(piece) + "]";
+    return out;
+}
+
+void CheckFileSplit(unsigned choice, std::string_view file, std::int64_t pieceSize, std::int64_t parts,
+                    std::string_view marker)
+{
+    static const fuzz::Folder folder;
+    folder.Clear();
+    const std::filesystem::path input = folder.Write("in.txt", file);
+    const std::size_t block = (choice >> 1) & 15;
+    textio::SetTextBlockSize(block);
+    const auto fileSize = static_cast<std::int64_t>(file.size());
+    reference::SplitMode mode;
+    std::int64_t value;
+    switch ((choice >> 5) & 3) {
+    case 0:
+        mode = reference::SplitMode::BySize, value = pieceSize;
+        split::CutBySize(input.native(), fileSize, value);
+        break;
+    case 1:
+        mode = reference::SplitMode::IntoParts, value = parts;
+        split::CutIntoParts(input.native(), fileSize, value);
+        break;
+    default:
+        mode = reference::SplitMode::AtMarker, value = 0;
+        split::CutByString(input.native(), marker);
+        break;
+    }
+    const std::vector<std::string> written = PiecesOf(input);
+    const std::vector<std::string> expected = reference::SplitText(file, mode, value, marker);
+    FUZZ_CHECK(written == expected, "the split of the file read in blocks equals the reference",
+               {"file", Hex(file)}, {"mode", std::to_string(static_cast<int>(mode))}, {"value", std::to_string(value)},
+               {"marker", Hex(marker)}, {"block", std::to_string(block)}, {"written", Show(written)},
+               {"expected", Show(expected)});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input input(data, size);
-    fuzz::SelectCodePage(input.Byte());
+    const unsigned choice = input.Byte();
+    fuzz::SelectCodePage(choice);
     const std::size_t pieceSize = 1 + input.Byte();
     const unsigned boundByte = input.Byte();
     const std::int64_t bound = boundByte == 0xFF ? std::numeric_limits<std::int64_t>::max() : 1 + boundByte;
@@ -159,5 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckBySize(textio::UpToFirstNul(text), pieceSize, bound);
     CheckAtMarker(text, marker);
+    CheckFileSplit(choice, text, static_cast<std::int64_t>(pieceSize), boundByte == 0xFF ? 2 : 1 + boundByte,
+                   marker);
     return 0;
 }

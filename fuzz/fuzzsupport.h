@@ -5,10 +5,15 @@
 #include "platform/codepage.h"
 #include "textio/text.h"
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -122,6 +127,45 @@ inline std::size_t NaiveFindOnCharacter(std::string_view text, const std::vector
         if (kinds[p] != textio::ByteKind::Trail && OccursAt(text, needle, p))
             return p;
     return std::string_view::npos;
+}
+
+// A private folder for the run's files, left behind on purpose: a run ends by exit or abort.
+class Folder
+{
+public:
+    Folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brasvel-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        m_path = pattern;
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+    // Writes `bytes` as the whole file `name` and returns its path.
+    std::filesystem::path Write(std::string_view name, std::string_view bytes) const
+    {
+        const std::filesystem::path path = m_path / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    // Empties the folder.
+    void Clear() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+            std::filesystem::remove_all(entry.path());
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace brasvel::fuzz

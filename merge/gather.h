@@ -1,23 +1,22 @@
 #pragma once
 // The marker merge's gathering: every span from a start marker through the next end marker.
 
+#include "merge/gatheredtext.h"
+
 #include <filesystem>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace brasvel::merge
 {
 
-// Appends to `out`, in text order, every span of `text` that runs from an occurrence of `start` through the
-// next occurrence of `end` found from the first byte after that start. A start with no end after it ends the
-// text. Occurrences that begin on the second byte of a double-byte character do not count. Both markers must
-// be non-empty. Linear in the text.
-void GatherSpans(std::string_view text, std::string_view start, std::string_view end, std::string& out);
-
-// LoadText of each file in order, gathered into `out` (which is not emptied here). Throws what LoadText
-// throws (FileOpenError, StreamReadError); the spans of the files before the failing one stay in `out`.
+// Appends to `out`, file after file and in text order, every span of each file's Text (as LoadText makes it)
+// that runs from an occurrence of `start` through the next occurrence of `end` found from the first byte
+// after that start. A start with no end after it ends the file. Occurrences that begin on the second byte of
+// a double-byte character do not count. Both markers must be non-empty. Reads each file in bounded blocks;
+// spans of any size go to `out`, which is not emptied here. Throws FileOpenError, StreamReadError for a
+// file (the spans of the files before it stay in `out`), FileCreateError, StreamWriteError for `out`.
 void GatherSpansFromFiles(const std::vector<std::filesystem::path>& files, std::string_view start,
-                          std::string_view end, std::string& out);
+                          std::string_view end, GatheredText& out);
 
 } // namespace brasvel::merge

@@ -111,24 +111,26 @@ std::string_view TerritoryOf(std::string_view localeName)
     return rest.substr(0, rest.find_first_of(".@"));
 }
 
-// Runs an ICU conversion over `input` slice by slice into a buffer that grows when ICU asks for room.
+// Runs an ICU conversion over `input` slice by slice into a buffer that grows when ICU asks for room; no
+// call is given more than a slice of source or of target.
 template <typename Out, typename In, typename Convert>
 Out ConvertInSlices(std::basic_string_view<In> input, std::size_t initialSize, Convert convert)
 {
-    Out out(initialSize, typename Out::value_type{});
+    Out out(std::max<std::size_t>(initialSize, 16), typename Out::value_type{});
     std::size_t used = 0;
     const In* source = input.data();
     const In* const end = input.data() + input.size();
     for (;;) {
+        if (used == out.size())
+            out.resize(out.size() + out.size() / 2);
         auto* target = out.data() + used;
+        auto* const targetLimit = out.data() + std::min(out.size(), used + kSlice);
         UErrorCode err = U_ZERO_ERROR;
         const In* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
-        convert(&target, out.data() + out.size(), &source, sliceEnd, sliceEnd == end, &err);
+        convert(&target, targetLimit, &source, sliceEnd, sliceEnd == end, &err);
         used = static_cast<std::size_t>(target - out.data());
-        if (err == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() + out.size() / 2 + 64);
+        if (err == U_BUFFER_OVERFLOW_ERROR)
             continue;
-        }
         if (U_FAILURE(err))
             throw std::runtime_error(u_errorName(err));
         if (source == end)
@@ -136,6 +138,11 @@ Out ConvertInSlices(std::basic_string_view<In> input, std::size_t initialSize, C
     }
     out.resize(used);
     return out;
+}
+
+bool IsMalformed(UErrorCode err)
+{
+    return err == U_ILLEGAL_CHAR_FOUND || err == U_INVALID_CHAR_FOUND || err == U_TRUNCATED_CHAR_FOUND;
 }
 
 } // namespace
@@ -201,56 +208,118 @@ unsigned AnsiCodePage()
     return State().codePage;
 }
 
+// ---- AnsiEncoder
+
+struct AnsiEncoder::State {
+    Converter utf8;
+    Converter ansi;
+    UChar pivot[4096];
+    UChar* pivotSource = pivot;
+    UChar* pivotTarget = pivot;
+    bool started = false;
+};
+
+AnsiEncoder::AnsiEncoder(From from) : m_state(std::make_unique<State>())
+{
+    m_state->ansi = AnsiConverter();
+    if (from == From::Utf8) {
+        UErrorCode err = U_ZERO_ERROR;
+        m_state->utf8.reset(ucnv_open("UTF-8", &err));
+        ucnv_setToUCallBack(m_state->utf8.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        if (U_FAILURE(err))
+            throw std::runtime_error(u_errorName(err));
+    }
+}
+
+AnsiEncoder::~AnsiEncoder() = default;
+
+namespace
+{
+
+// One conversion loop for both inputs: `call` converts one bounded slice.
+template <typename In, typename Call>
+AnsiEncoder::Result ConvertBounded(const In*& source, const In* sourceEnd, char*& target, char* targetEnd,
+                                   bool last, Call call)
+{
+    for (;;) {
+        const In* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(sourceEnd - source), kSlice);
+        char* targetLimit = target + std::min<std::size_t>(static_cast<std::size_t>(targetEnd - target), kSlice);
+        UErrorCode err = U_ZERO_ERROR;
+        call(target, targetLimit, source, sliceEnd, last && sliceEnd == sourceEnd, err);
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            if (target == targetEnd)
+                return AnsiEncoder::Result::TargetFull;
+            continue;
+        }
+        if (IsMalformed(err))
+            return AnsiEncoder::Result::Malformed;
+        if (U_FAILURE(err))
+            throw std::runtime_error(u_errorName(err));
+        if (source == sourceEnd)
+            return AnsiEncoder::Result::SourceUsed;
+    }
+}
+
+} // namespace
+
+AnsiEncoder::Result AnsiEncoder::Convert(const char*& source, const char* sourceEnd, char*& target,
+                                         char* targetEnd, bool last)
+{
+    State& s = *m_state;
+    return ConvertBounded(source, sourceEnd, target, targetEnd, last,
+                          [&s](char*& t, char* tEnd, const char*& src, const char* srcEnd, bool flush,
+                               UErrorCode& err) {
+                              ucnv_convertEx(s.ansi.get(), s.utf8.get(), &t, tEnd, &src, srcEnd, s.pivot,
+                                             &s.pivotSource, &s.pivotTarget, s.pivot + std::size(s.pivot),
+                                             !s.started, flush, &err);
+                              s.started = true;
+                          });
+}
+
+AnsiEncoder::Result AnsiEncoder::Convert(const char16_t*& source, const char16_t* sourceEnd, char*& target,
+                                         char* targetEnd, bool last)
+{
+    UConverter* ansi = m_state->ansi.get();
+    return ConvertBounded(source, sourceEnd, target, targetEnd, last,
+                          [ansi](char*& t, char* tEnd, const char16_t*& src, const char16_t* srcEnd,
+                                 bool flush, UErrorCode& err) {
+                              ucnv_fromUnicode(ansi, &t, tEnd, &src, srcEnd, nullptr, flush, &err);
+                          });
+}
+
+// ---- Whole texts
+
 std::string WideToAnsi(std::u16string_view units)
 {
-    Converter cnv = AnsiConverter();
-    return ConvertInSlices<std::string>(units, units.size() * 2 + 16,
-                                        [&](char** target, const char* limit, const UChar** source,
-                                            const UChar* sourceEnd, bool flush, UErrorCode* err) {
-                                            ucnv_fromUnicode(cnv.get(), target, limit, source, sourceEnd,
-                                                             nullptr, flush, err);
-                                        });
+    // No page of the program's takes more than two bytes for a unit.
+    std::string out(units.size() * 2 + 16, '\0');
+    AnsiEncoder encoder(AnsiEncoder::From::Utf16);
+    const char16_t* source = units.data();
+    char* target = out.data();
+    encoder.Convert(source, units.data() + units.size(), target, out.data() + out.size(), true);
+    out.resize(static_cast<std::size_t>(target - out.data()));
+    return out;
 }
 
 bool Utf8ToAnsi(std::string_view utf8, std::string& out)
 {
-    UErrorCode err = U_ZERO_ERROR;
-    Converter from(ucnv_open("UTF-8", &err));
-    if (U_FAILURE(err))
-        throw std::runtime_error(u_errorName(err));
-    ucnv_setToUCallBack(from.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-    Converter to = AnsiConverter();
-
     // Every character of well-formed UTF-8 takes at most as many bytes in an ANSI page. Text in the ANSI
     // page itself rarely gets far as UTF-8, so a small first slice is tried before sizing for the whole.
     constexpr std::size_t kProbe = std::size_t{64} << 10;
-    const std::size_t fullSize = utf8.size() + 16;
     out.assign(std::min(utf8.size(), kProbe) + 16, '\0');
-    std::size_t used = 0;
+    AnsiEncoder encoder(AnsiEncoder::From::Utf8);
     const char* source = utf8.data();
-    const char* const end = utf8.data() + utf8.size();
-    UChar pivot[4096];
-    UChar* pivotSource = pivot;
-    UChar* pivotTarget = pivot;
-    for (bool first = true;; first = false) {
-        const std::size_t slice =
-            std::min<std::size_t>(static_cast<std::size_t>(end - source), first ? kProbe : kSlice);
-        const char* const sliceEnd = source + slice;
+    std::size_t used = 0;
+    for (;;) {
         char* target = out.data() + used;
-        err = U_ZERO_ERROR;
-        ucnv_convertEx(to.get(), from.get(), &target, out.data() + out.size(), &source, sliceEnd, pivot,
-                       &pivotSource, &pivotTarget, pivot + std::size(pivot), first, sliceEnd == end, &err);
+        const AnsiEncoder::Result result =
+            encoder.Convert(source, utf8.data() + utf8.size(), target, out.data() + out.size(), true);
         used = static_cast<std::size_t>(target - out.data());
-        if (err == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(std::max(out.size() + out.size() / 2, fullSize));
-            continue;
-        }
-        if (U_FAILURE(err))
+        if (result == AnsiEncoder::Result::Malformed)
             return false;
-        if (source == end && pivotSource == pivotTarget)
+        if (result == AnsiEncoder::Result::SourceUsed)
             break;
-        if (out.size() < fullSize)
-            out.resize(fullSize);
+        out.resize(std::max(out.size() + out.size() / 2, utf8.size() + 16));
     }
     out.resize(used);
     return true;

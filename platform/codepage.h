@@ -2,6 +2,7 @@
 // The ANSI code page: the one code page in which the program holds all its text.
 // It is process-wide, chosen once at start-up from the locale environment; tests select it directly.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,33 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out);
 
 // ANSI bytes to UTF-16 units; bytes that form no character of the page become U+FFFD.
 std::u16string AnsiToWide(std::string_view bytes);
+
+// A conversion to the ANSI code page fed piece by piece, giving what WideToAnsi and Utf8ToAnsi give for the
+// whole: a character or surrogate pair cut between two pieces comes out whole. No call hands ICU more than
+// the pieces it is given, so any length converts. Not shared between threads.
+class AnsiEncoder
+{
+public:
+    enum class From { Utf8, Utf16 };
+    enum class Result {
+        SourceUsed, // all of the source is taken; with `last`, everything is written out too
+        TargetFull, // call again with more room
+        Malformed,  // the UTF-8 input is not well-formed (truncated at its end included)
+    };
+
+    explicit AnsiEncoder(From from);
+    ~AnsiEncoder();
+    AnsiEncoder(const AnsiEncoder&) = delete;
+    AnsiEncoder& operator=(const AnsiEncoder&) = delete;
+
+    // Converts from `source` into `target`, advancing both. `last` says that no input follows the source.
+    Result Convert(const char*& source, const char* sourceEnd, char*& target, char* targetEnd, bool last);
+    Result Convert(const char16_t*& source, const char16_t* sourceEnd, char*& target, char* targetEnd,
+                   bool last);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace brasvel::platform

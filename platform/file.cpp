@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -27,6 +28,27 @@ mode_t CurrentUmask()
         return m;
     }();
     return mask;
+}
+
+// Reads up to `count` bytes, fewer only at the end; from `*offset` (advanced) when given, else from the
+// file's position.
+std::size_t ReadFrom(int fd, std::int64_t* offset, char* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t want = std::min(count - done, kBlock);
+        const ssize_t n = offset ? ::pread(fd, buffer + done, want, *offset) : ::read(fd, buffer + done, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw StreamReadError();
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+        if (offset)
+            *offset += n;
+    }
+    return done;
 }
 
 fs::path FolderOf(const fs::path& path)
@@ -82,24 +104,18 @@ void InputFile::Seek(std::int64_t position)
 
 std::size_t InputFile::Read(char* buffer, std::size_t count)
 {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(m_fd, buffer + done, std::min(count - done, kBlock));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw StreamReadError();
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return ReadFrom(m_fd, nullptr, buffer, count);
 }
 
 void InputFile::ReadExact(char* buffer, std::size_t count)
 {
     if (Read(buffer, count) != count)
         throw StreamReadError();
+}
+
+std::size_t InputFile::ReadAt(std::int64_t offset, char* buffer, std::size_t count) const
+{
+    return ReadFrom(m_fd, &offset, buffer, count);
 }
 
 // ---- OutputFile
@@ -170,14 +186,23 @@ void OutputFile::Write(const char* data, std::size_t count)
     }
 }
 
-void OutputFile::Commit()
+void OutputFile::Finish()
 {
     if (m_failed)
         throw StreamWriteError();
+    if (m_fd < 0)
+        return;
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0)
+    if (::close(fd) != 0) {
+        m_failed = true;
         throw StreamWriteError();
+    }
+}
+
+void OutputFile::Commit()
+{
+    Finish();
     if (m_temporary.empty())
         return;
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
@@ -185,18 +210,26 @@ void OutputFile::Commit()
     m_temporary.clear();
 }
 
-// ---- CopyBytes
+// ---- Copies
 
-void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count)
+namespace
+{
+
+// Copies exactly `count` bytes from `*offset` (advanced) of `inFd`, or from its position when `offset` is
+// null, to the output's end.
+void CopyFromDescriptor(int inFd, std::int64_t* offset, OutputFile& output, std::int64_t count)
 {
     // The kernel copies without a trip through user memory where both files allow it.
     bool kernelCopy = true;
     while (count > 0 && kernelCopy) {
         const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, std::int64_t{1} << 30));
+        off_t position = offset ? *offset : 0;
         const ssize_t n =
-            ::copy_file_range(input.Descriptor(), nullptr, output.Descriptor(), nullptr, chunk, 0);
+            ::copy_file_range(inFd, offset ? &position : nullptr, output.Descriptor(), nullptr, chunk, 0);
         if (n > 0) {
             count -= n;
+            if (offset)
+                *offset += n;
         } else if (n == 0) {
             throw StreamReadError();
         } else if (errno == EINTR) {
@@ -216,10 +249,71 @@ void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count)
     const auto buffer = std::make_unique_for_overwrite<char[]>(block);
     while (count > 0) {
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, block));
-        input.ReadExact(buffer.get(), want);
+        if (ReadFrom(inFd, offset, buffer.get(), want) != want)
+            throw StreamReadError();
         output.Write(buffer.get(), want);
         count -= static_cast<std::int64_t>(want);
     }
+}
+
+} // namespace
+
+void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count)
+{
+    CopyFromDescriptor(input.Descriptor(), nullptr, output, count);
+}
+
+void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count)
+{
+    CopyFromDescriptor(input.Descriptor(), &offset, output, count);
+}
+
+// ---- ScratchFile
+
+ScratchFile::ScratchFile()
+{
+    const fs::path folder = fs::temp_directory_path();
+    // Nameless from the start where the file system allows it, so that nothing outlives a crash.
+    m_fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        std::string pattern = (folder / ".brasvel-XXXXXX").native();
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            throw FileCreateError(folder, errno);
+        ::unlink(pattern.c_str());
+    }
+}
+
+ScratchFile::~ScratchFile()
+{
+    ::close(m_fd);
+}
+
+void ScratchFile::Append(const char* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::pwrite(m_fd, data, std::min(count, kBlock), m_size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw StreamWriteError();
+        data += n;
+        count -= static_cast<std::size_t>(n);
+        m_size += n;
+    }
+}
+
+void ScratchFile::Truncate(std::int64_t size)
+{
+    if (::ftruncate(m_fd, size) != 0)
+        throw StreamWriteError();
+    m_size = size;
+}
+
+void ScratchFile::CopyTo(OutputFile& output, std::int64_t count) const
+{
+    std::int64_t offset = 0;
+    CopyFromDescriptor(m_fd, &offset, output, count);
 }
 
 } // namespace brasvel::platform

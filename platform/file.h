@@ -24,6 +24,8 @@ public:
     std::size_t Read(char* buffer, std::size_t count);
     // Reads exactly `count` bytes or throws StreamReadError.
     void ReadExact(char* buffer, std::size_t count);
+    // Reads up to `count` bytes from `offset` without moving the position; fewer only at the end.
+    std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t count) const;
     int Descriptor() const { return m_fd; }
 
 private:
@@ -45,7 +47,11 @@ public:
 
     // Writes all bytes or throws StreamWriteError.
     void Write(const char* data, std::size_t count);
-    // Puts the written bytes in place of the target. Throws StreamWriteError or FileCreateError.
+    // Ends the writing: reports a failed write or close, and holds no descriptor afterwards. The bytes
+    // stay in the temporary file until Commit. Throws StreamWriteError.
+    void Finish();
+    // Finishes if not yet done and puts the written bytes in place of the target. Throws StreamWriteError or
+    // FileCreateError.
     void Commit();
     int Descriptor() const { return m_fd; }
 
@@ -59,5 +65,30 @@ private:
 // Copies exactly `count` bytes from the input's position to the output's end, in bounded blocks.
 // Throws StreamReadError when the input ends early, StreamWriteError when the output fails.
 void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count);
+
+// The same from `offset` of the input, leaving its position where it was.
+void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count);
+
+// A nameless file in the system's temporary folder for text too big to hold in memory; it disappears
+// with the object (or the process). Throws FileCreateError, StreamWriteError, StreamReadError.
+class ScratchFile
+{
+public:
+    ScratchFile();
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    void Append(const char* data, std::size_t count);
+    // Drops everything from `size` on.
+    void Truncate(std::int64_t size);
+    std::int64_t Size() const { return m_size; }
+    // Copies the first `count` bytes to the output's end.
+    void CopyTo(OutputFile& output, std::int64_t count) const;
+
+private:
+    int m_fd = -1;
+    std::int64_t m_size = 0;
+};
 
 } // namespace brasvel::platform

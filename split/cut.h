@@ -1,12 +1,12 @@
 #pragma once
 // The split operations: a file cut into numbered piece files written next to it (see piecename.h).
 // Text files (by extension) are cut as text and never inside a double-byte character; other files are
-// cut byte for byte. Every piece is written safely: one that fails leaves no partial file, and pieces
-// written before it stay. Errors propagate as the platform's FileError types.
+// cut byte for byte. The text routes read the file in bounded blocks, never whole. A split is one unit:
+// its pieces get their names only once the last is written, so a failure leaves the folder as it was.
+// Errors propagate as the platform's FileError types.
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace brasvel::split
 {
@@ -35,17 +35,5 @@ void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t p
 // begin on the second byte of a double-byte character. MarkerNotFound (nothing written, the file not
 // read when the marker is empty) when the marker is empty or never occurs.
 CutOutcome CutByString(std::string_view inputPath, std::string_view marker);
-
-// Pure cutting of a text already cut at its first NUL; the pieces are views into `text`.
-// Pieces of pieceSize (+1 where the piece alone ends on a lead byte and the text goes on) until the text
-// runs out; at most maxPieces, the last allowed one taking all the rest. An empty text gives one empty
-// piece. Requires pieceSize > 0 and maxPieces > 0.
-std::vector<std::string_view> CutTextBySize(std::string_view text, std::int64_t pieceSize,
-                                            std::int64_t maxPieces);
-
-// The text before the first occurrence of the marker, then each occurrence up to the next; the last
-// piece ends at the text's first NUL (empty if that NUL lies before it). Occurrences do not overlap and
-// none begins on the second byte of a double-byte character. Empty when there is no occurrence.
-std::vector<std::string_view> CutTextAtMarker(std::string_view text, std::string_view marker);
 
 } // namespace brasvel::split

@@ -1,5 +1,5 @@
 #include "split/cut.h"
-#include "split/piecename.h"
+#include "split/pieceset.h"
 
 #include "platform/file.h"
 
@@ -9,14 +9,14 @@ namespace brasvel::split
 void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count)
 {
     platform::InputFile input{std::filesystem::path(inputPath)};
+    PieceSet pieces(inputPath);
     std::int64_t left = fileSize;
     for (std::int64_t number = 1; number <= count; ++number) {
         const std::int64_t size = number < count ? pieceSize : left;
-        platform::OutputFile piece(PieceFileName(inputPath, number));
-        platform::CopyBytes(input, piece, size);
-        piece.Commit();
+        platform::CopyBytes(input, pieces.Next(), size);
         left -= size;
     }
+    pieces.Commit();
 }
 
 } // namespace brasvel::split

@@ -1,19 +1,70 @@
 #include "split/cut.h"
-#include "split/savepieces.h"
-#include "split/textcutter.h"
+#include "split/pieceset.h"
 
-#include "textio/textfile.h"
+#include "platform/fileerror.h"
+#include "textio/textwindow.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace brasvel::split
 {
+
+namespace
+{
+
+// Piece k runs from occurrence k - 1 of the marker (the Text's start for k = 1) to occurrence k; the last
+// piece runs to the Text's first NUL, and is empty when that lies before it. Every piece is written up to
+// its own first NUL.
+CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std::string_view marker)
+{
+    PieceSet pieces(inputPath);
+    platform::OutputFile* piece = nullptr;
+    bool pieceHasNul = false;
+    bool textHasNul = false;
+    textio::TextWindow window(text, [&](std::string_view bytes) {
+        const std::size_t nul = bytes.find('\0');
+        if (piece && !pieceHasNul)
+            piece->Write(bytes.data(), std::min(nul, bytes.size()));
+        if (nul != std::string_view::npos)
+            pieceHasNul = textHasNul = true;
+    });
+
+    // A name that cannot take piece 1 matters only once the marker is found.
+    std::exception_ptr firstPieceError;
+    try {
+        piece = &pieces.Next();
+    } catch (const platform::FileError&) {
+        firstPieceError = std::current_exception();
+    }
+    std::int64_t occurrence = window.Find(marker, 0);
+    if (occurrence < 0)
+        return CutOutcome::MarkerNotFound;
+    if (firstPieceError)
+        std::rethrow_exception(firstPieceError);
+
+    bool nulBeforePiece = false;
+    for (; occurrence >= 0; occurrence = window.Find(marker, occurrence + static_cast<std::int64_t>(marker.size()))) {
+        window.PassUpTo(occurrence);
+        piece = &pieces.Next();
+        pieceHasNul = false;
+        nulBeforePiece = textHasNul;
+    }
+    window.PassAll();
+    if (nulBeforePiece)
+        pieces.Restart();
+    pieces.Commit();
+    return CutOutcome::Done;
+}
+
+} // namespace
 
 CutOutcome CutByString(std::string_view inputPath, std::string_view marker)
 {
     if (marker.empty())
         return CutOutcome::MarkerNotFound;
-    const textio::Text text = textio::LoadText(std::filesystem::path(inputPath));
-    MarkerCutter cutter(text, marker);
-    return SavePieces(inputPath, cutter) == 0 ? CutOutcome::MarkerNotFound : CutOutcome::Done;
+    textio::TextSource source{std::filesystem::path(inputPath)};
+    return textio::ReadText(source, [&](textio::TextSource& text) { return CutAtMarker(text, inputPath, marker); });
 }
 
 } // namespace brasvel::split

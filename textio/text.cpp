@@ -43,9 +43,16 @@ bool CharBoundaries::IsTrail(std::size_t index)
     std::size_t runStart = index;
     while (runStart > m_start && IsLeadByte(static_cast<unsigned char>(m_bytes[runStart - 1])))
         --runStart;
-    const bool trail = (index - runStart) % 2 == 1;
+    std::size_t leads = index - runStart;
+    // A run back to a first byte that ends a character begun earlier starts one byte later.
+    if (runStart == m_start && m_startIsTrail)
+        ++leads;
+    const bool trail = leads % 2 == 1;
     // Keep the character's first byte, not the byte after it: the same position may be asked again.
-    m_start = trail ? index - 1 : index;
+    if (index > m_start || !m_startIsTrail) {
+        m_start = trail ? index - 1 : index;
+        m_startIsTrail = false;
+    }
     return trail;
 }
 

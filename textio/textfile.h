@@ -17,19 +17,9 @@ enum TextEncoding : std::uint8_t {
     teUtf8 = 2,  // EF BB BF
 };
 
-struct RawText {
-    TextEncoding encoding = teNone;
-    std::string bytes; // everything after the mark
-};
-
-// The mark of a file and the bytes after it. Throws FileOpenError, StreamReadError.
-RawText ReadFileRaw(const std::filesystem::path& fileName);
-
-// Turns the bytes of a file into a Text: UTF-16 up to its first zero unit, converted; UTF-8 converted
-// when well-formed; anything else (and UTF-8 that is not well-formed) kept byte for byte.
-Text DecodeText(RawText raw);
-
-// DecodeText(ReadFileRaw(fileName)). Throws FileOpenError, StreamReadError.
+// The file's content as Text: UTF-16 (marked) up to its first zero unit, converted; UTF-8 (marked or not)
+// converted when well-formed; anything else, and UTF-8 that is not well-formed, the bytes after the mark.
+// Throws FileOpenError, StreamReadError.
 Text LoadText(const std::filesystem::path& fileName);
 
 // Makes the bytes of `text` before its first NUL the whole content of the file, without a mark, safely:

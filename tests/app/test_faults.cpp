@@ -257,15 +257,14 @@ TEST_F(Faults, SplitPieceThatCannotBeCreated)
         const char* input;
         const char* value;
         const char* extension; // .txt takes the text route, .dat the byte-exact one
-        const char* firstPiece;
     } modes[] = {
-        {"RadioButton1", "SpinEdit1", "6", ".dat", "hello1"},
-        {"RadioButton2", "SpinEdit2", "3", ".txt", "hello1"},
-        {"RadioButton3", "m_hello", "hello", ".txt", ""},
+        {"RadioButton1", "SpinEdit1", "6", ".dat"},
+        {"RadioButton2", "SpinEdit2", "3", ".txt"},
+        {"RadioButton3", "m_hello", "hello", ".txt"},
     };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.button);
-        // Piece 2 exists read-only: piece 1 is written, piece 2 kept, nothing after it.
+        // Piece 2 exists read-only: the split is all or nothing, so piece 1 is not written either.
         const fs::path folder = m_dir / (std::string(mode.button) + "-ro");
         fs::create_directory(folder);
         const fs::path input = File(folder / (std::string("x") + mode.extension), "hello1hello2hello3");
@@ -277,7 +276,6 @@ TEST_F(Faults, SplitPieceThatCannotBeCreated)
         EXPECT_EQ(TakeBoxes(), std::vector{CannotCreate(piece2, "Permission denied")});
         EXPECT_EQ(Contents(folder), (std::map<std::string, std::string>{
                                         {input.filename().string(), "hello1hello2hello3"},
-                                        {input.filename().string() + "_1" + mode.extension, mode.firstPiece},
                                         {piece2.filename().string(), "old"}}));
 
         // The input's name leaves no room for "_1" and the extension: nothing is written.

@@ -2,8 +2,10 @@
 
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
+#include "support/reference.h"
 #include "support/testsupport.h"
 #include "textio/text.h"
+#include "textio/textsource.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +16,20 @@ namespace
 using namespace brasvel::merge;
 using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
+using brasvel::test::ReadFile;
 using brasvel::test::TempDir;
 using brasvel::test::ToHex;
 using brasvel::test::WriteFile;
 namespace fs = std::filesystem;
+
+constexpr std::size_t kBlockSizes[] = {1, 2, 3, 7, 0};
+
+// What a save of the gathered text writes (up to its first NUL), and its whole length.
+std::string Saved(GatheredText& gathered, const TempDir& dir)
+{
+    gathered.Save(dir / "merged.txt");
+    return ReadFile(dir / "merged.txt");
+}
 
 struct GatherCase {
     const char* name;
@@ -47,9 +59,14 @@ TEST_P(GatherTable, GathersSpansOfAllFiles)
         files.push_back(dir / ("f" + std::to_string(files.size()) + ".txt"));
         WriteFile(files.back(), content);
     }
-    std::string out;
-    GatherSpansFromFiles(files, c.start, c.end, out);
-    EXPECT_EQ(ToHex(out), ToHex(c.expected));
+    for (const std::size_t block : kBlockSizes) {
+        brasvel::textio::SetTextBlockSize(block);
+        GatheredText out;
+        GatherSpansFromFiles(files, c.start, c.end, out);
+        EXPECT_EQ(out.Size(), static_cast<std::int64_t>(c.expected.size())) << "block size " << block;
+        EXPECT_EQ(ToHex(Saved(out, dir)), ToHex(brasvel::textio::UpToFirstNul(c.expected))) << "block size " << block;
+    }
+    brasvel::textio::SetTextBlockSize(0);
 }
 
 const GatherCase kGatherCases[] = {
@@ -68,6 +85,9 @@ const GatherCase kGatherCases[] = {
     {"empty_file_contributes_nothing", 936, {"", "[x]"}, "[", "]", "[x]"},
     {"utf8_file_with_mark_in_936", 936, {Hex("EF BB BF 5B E4 B8 AD 5D")}, "[", "]", Hex("5B D6 D0 5D")},
     {"nul_bytes_gathered", 936, {std::string("[\0]", 3)}, "[", "]", std::string("[\0]", 3)},
+    {"saved_up_to_first_nul", 936, {std::string("[a]x[b\0c]", 9)}, "[", "]", std::string("[a][b\0c]", 8)},
+    {"utf8_without_mark_then_malformed", 936, {Hex("5B E4 B8 AD 41 5D C4")}, "[", "]", Hex("5B E4 B8 AD 41 5D")},
+    {"utf16_span_across_units", 936, {Hex("FF FE 5B 00 2D 4E 5D 00")}, "[", "]", Hex("5B D6 D0 5D")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GatherTable, testing::ValuesIn(kGatherCases),
@@ -79,9 +99,9 @@ TEST(GatherSpansFromFiles, FileListedTwiceIsGatheredTwice)
     TempDir dir;
     WriteFile(dir / "a.txt", "[a]");
     WriteFile(dir / "b.txt", "[b]");
-    std::string out;
+    GatheredText out;
     GatherSpansFromFiles({dir / "a.txt", dir / "b.txt", dir / "a.txt"}, "[", "]", out);
-    EXPECT_EQ(out, "[a][b][a]");
+    EXPECT_EQ(Saved(out, dir), "[a][b][a]");
 }
 
 TEST(GatherSpansFromFiles, AppendsAndKeepsWhatWasGatheredWhenAFileFails)
@@ -89,10 +109,11 @@ TEST(GatherSpansFromFiles, AppendsAndKeepsWhatWasGatheredWhenAFileFails)
     SetAnsiCodePage(936);
     TempDir dir;
     WriteFile(dir / "a.txt", "[a]");
-    std::string out = "old";
+    GatheredText out;
+    out.Append("old");
     EXPECT_THROW(GatherSpansFromFiles({dir / "a.txt", dir / "missing.txt", dir / "a.txt"}, "[", "]", out),
                  brasvel::platform::FileOpenError);
-    EXPECT_EQ(out, "old[a]");
+    EXPECT_EQ(Saved(out, dir), "old[a]");
 }
 
 // Literally as the rule reads, judging each candidate by counting back from it in the whole text.
@@ -117,7 +138,7 @@ std::string ReferenceGather(std::string_view text, std::string_view start, std::
     }
 }
 
-TEST(GatherSpans, AgreesWithTheRuleOnDoubleByteText)
+TEST(GatherSpansFromFiles, AgreesWithTheRuleOnDoubleByteTextInBlocks)
 {
     SetAnsiCodePage(936);
     std::mt19937 random(5);
@@ -128,15 +149,44 @@ TEST(GatherSpans, AgreesWithTheRuleOnDoubleByteText)
             b = static_cast<char>(alphabet[random() % std::size(alphabet)]);
         return bytes;
     };
-    for (int round = 0; round < 3000; ++round) {
+    TempDir dir;
+    for (int round = 0; round < 600; ++round) {
         const std::string text = randomBytes(random() % 48);
-        const std::string start = randomBytes(1 + random() % 2);
-        const std::string end = randomBytes(1 + random() % 2);
-        std::string out;
-        GatherSpans(text, start, end, out);
-        ASSERT_EQ(ToHex(out), ToHex(ReferenceGather(text, start, end)))
+        const std::string start = randomBytes(1 + random() % 3);
+        const std::string end = randomBytes(1 + random() % 3);
+        WriteFile(dir / "in.txt", text);
+        brasvel::textio::SetTextBlockSize(1 + random() % 8);
+        GatheredText out;
+        GatherSpansFromFiles({dir / "in.txt"}, start, end, out);
+        ASSERT_EQ(ToHex(Saved(out, dir)), ToHex(ReferenceGather(text, start, end)))
             << ToHex(text) << " S=" << ToHex(start) << " E=" << ToHex(end);
     }
+    brasvel::textio::SetTextBlockSize(0);
+}
+
+// Spans that straddle the default blocks, one of them longer than a block, and a gathered text longer than
+// what the gathered text keeps in memory.
+TEST(GatherSpansFromFiles, SpansAcrossBlocksOfABigFile)
+{
+    SetAnsiCodePage(936);
+    TempDir dir;
+    const std::size_t block = brasvel::textio::kTextBlockSize;
+    std::string text;
+    std::mt19937 random(3);
+    while (text.size() < 5 * block) {
+        text += std::string(random() % 1000, 'x');
+        text += "<<" + std::string(random() % 3000, '\xD6') + "\xD0>>";
+        if (random() % 50 == 0)
+            text += "<<" + std::string(block + 17, 'y') + ">>";
+    }
+    WriteFile(dir / "in.txt", text);
+    GatheredText out;
+    GatherSpansFromFiles({dir / "in.txt"}, "<<", ">>", out);
+    std::string expected;
+    brasvel::reference::GatherSpans(text, "<<", ">>", expected);
+    ASSERT_GT(expected.size(), 2 * block);
+    EXPECT_EQ(out.Size(), static_cast<std::int64_t>(expected.size()));
+    EXPECT_TRUE(Saved(out, dir) == expected);
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
+#include "support/reference.h"
 #include "support/testsupport.h"
 #include "textio/textfile.h"
+#include "textio/textsource.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace
 {
@@ -17,6 +20,7 @@ using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
 using brasvel::test::ReadFile;
 using brasvel::test::TempDir;
+using brasvel::test::ToHex;
 using brasvel::test::WriteFile;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -57,7 +61,17 @@ struct FileCase {
     Op op;
     std::int64_t value;
     std::vector<std::string> pieces;
+    std::string marker = "hello";
 };
+
+// Block sizes of the text routes: every boundary falls inside characters, markers and units somewhere.
+constexpr std::size_t kBlockSizes[] = {1, 2, 3, 7, 0};
+
+brasvel::reference::SplitMode ModeOf(Op op)
+{
+    using brasvel::reference::SplitMode;
+    return op == Op::BySize ? SplitMode::BySize : op == Op::IntoParts ? SplitMode::IntoParts : SplitMode::AtMarker;
+}
 
 void PrintTo(const FileCase& c, std::ostream* os)
 {
@@ -72,14 +86,21 @@ TEST_P(SplitFiles, WritesThePieces)
 {
     const FileCase& c = GetParam();
     SetAnsiCodePage(c.page);
-    TempDir dir;
-    const fs::path input = dir / c.fileName;
-    WriteFile(input, c.content);
-    ASSERT_EQ(Split(c.op, input, c.value, "hello"), CutOutcome::Done);
-    EXPECT_EQ(PiecesOf(input), c.pieces);
-    // Nothing else is left in the folder: no temporary files, no pieces past the last.
-    EXPECT_EQ(dir.Entries().size(), 1 + c.pieces.size());
-    EXPECT_EQ(ReadFile(input), c.content);
+    if (c.op == Op::AtMarker || IsTextExtension(ExtensionOf(c.fileName)))
+        EXPECT_EQ(brasvel::reference::SplitText(c.content, ModeOf(c.op), c.value, c.marker), c.pieces)
+            << "the in-memory reference";
+    for (const std::size_t block : kBlockSizes) {
+        brasvel::textio::SetTextBlockSize(block);
+        TempDir dir;
+        const fs::path input = dir / c.fileName;
+        WriteFile(input, c.content);
+        ASSERT_EQ(Split(c.op, input, c.value, c.marker), CutOutcome::Done) << "block size " << block;
+        EXPECT_EQ(PiecesOf(input), c.pieces) << "block size " << block;
+        // Nothing else is left in the folder: no temporary files, no pieces past the last.
+        EXPECT_EQ(dir.Entries().size(), 1 + c.pieces.size());
+        EXPECT_EQ(ReadFile(input), c.content);
+    }
+    brasvel::textio::SetTextBlockSize(0);
 }
 
 const std::string kTen = "0123456789";
@@ -167,6 +188,42 @@ const FileCase kFileCases[] = {
      0,
      {Hex("C4 E3"), "hello"}},
     {"marker_piece_written_to_nul", 936, "x.txt", "ab\0c hellod"s, Op::AtMarker, 0, {"ab", ""}},
+    {"marker_last_piece_ends_at_nul", 936, "x.txt", "x hello\0tail"s, Op::AtMarker, 0, {"x ", "hello"}},
+    {"marker_found_after_nul", 936, "x.txt", "a\0b;c"s, Op::AtMarker, 0, {"a", ""}, ";"},
+    {"marker_nul_in_middle_piece", 936, "x.txt", "a;b\0c;d"s, Op::AtMarker, 0, {"a", ";b", ""}, ";"},
+    {"marker_back_to_back", 936, "x.txt", "hellohello", Op::AtMarker, 0, {"", "hello", "hello"}},
+    {"marker_no_overlap", 936, "x.txt", "aaaa", Op::AtMarker, 0, {"", "aa", "aa"}, "aa"},
+    {"marker_second_byte_skipped_next_taken", 936, "x.txt", Hex("81 41 41 42"), Op::AtMarker, 0,
+     {Hex("81 41"), "AB"}, "A"},
+    {"marker_second_byte_matches_in_1252", 1252, "x.txt", Hex("81 41 42"), Op::AtMarker, 0, {Hex("81"), "AB"},
+     "A"},
+    {"marker_chinese", 936, "x.txt", Hex("C4 E3 BA C3 C4 E3"), Op::AtMarker, 0,
+     {"", Hex("C4 E3 BA C3"), Hex("C4 E3")}, Hex("C4 E3")},
+    {"marker_after_long_lead_run", 936, "x.txt", Hex("D6 D6 D6 D6 D6 D6 D6 D6 D6 41 41"), Op::AtMarker, 0,
+     {Hex("D6 D6 D6 D6 D6 D6 D6 D6 D6 41"), "A"}, "A"},
+    {"marker_utf8_split_in_blocks", 936, "x.txt", Hex("E4 BD A0 7C E5 A5 BD 7C E4 BD A0"), Op::AtMarker, 0,
+     {Hex("C4 E3"), Hex("7C BA C3"), Hex("7C C4 E3")}, "|"},
+    {"marker_utf16_odd_length", 936, "x.txt", Hex("FF FE 61 00 7C 00 62 00 63"), Op::AtMarker, 0, {"a", "|bc"},
+     "|"},
+    // The guard judges a piece on its own, counting back over long runs of lead-set bytes.
+    {"guard_counts_back_in_piece", 936, "x.txt", Hex("D6 D0 D6 D0 D6 D0 41"), Op::BySize, 3,
+     {Hex("D6 D0 D6 D0"), Hex("D6 D0 41")}},
+    {"guard_run_longer_than_blocks", 936, "x.txt", Hex("41 D6 D6 D6 D6 D6 D6 D6 D6 D6 D6 42"), Op::BySize, 6,
+     {Hex("41 D6 D6 D6 D6 D6 D6"), Hex("D6 D6 D6 D6 42")}},
+    {"guard_piece_size_one", 936, "x.txt", Hex("D6 D0 41 42"), Op::BySize, 1, {Hex("D6 D0"), "A", "B"}},
+    {"guard_lone_lead_byte_at_end", 936, "x.txt", Hex("61 62 D6"), Op::BySize, 2, {"ab", Hex("D6")}},
+    {"guard_lead_byte_before_nul", 936, "x.txt", "ab\xD6\0cd"s, Op::BySize, 2, {"ab", "\xD6"}},
+    {"nul_at_piece_end", 936, "x.txt", "abcd\0ef"s, Op::BySize, 2, {"ab", "cd"}},
+    {"no_guard_in_1252_size_one", 1252, "x.txt", Hex("D6 D0 41 42"), Op::BySize, 1, {Hex("D6"), Hex("D0"), "A", "B"}},
+    {"guard_utf8_converted_in_blocks", 936, "x.txt", Hex("E4 BD A0 E5 A5 BD 41 E4 BD A0"), Op::BySize, 1,
+     {Hex("C4 E3"), Hex("BA C3"), "A", Hex("C4 E3")}},
+    {"utf8_not_well_formed_late", 936, "x.txt", Hex("E4 BD A0 41 42 C4 E3"), Op::BySize, 3,
+     {Hex("E4 BD A0 41"), Hex("42 C4 E3")}},
+    {"utf16_odd_length", 936, "x.txt", Hex("FF FE 61 00 62 00 63"), Op::BySize, 1, {"a", "b", "c"}},
+    {"one_byte_file_in_parts", 936, "x.txt", "ab", Op::IntoParts, 2, {"a", "b"}},
+    {"parts_more_than_lines", 936, "x.txt", "a\nb\nc\n", Op::IntoParts, 5, {"a", "\n", "b", "\n", "c\n"}},
+    {"parts_utf8_counted_in_text", 936, "x.txt", Hex("E4 BD A0 E5 A5 BD E4 BD A0 E5 A5 BD"), Op::IntoParts, 2,
+     {Hex("C4 E3 BA C3"), Hex("C4 E3 BA C3")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, SplitFiles, testing::ValuesIn(kFileCases),
@@ -258,7 +315,7 @@ TEST(SplitErrors, MissingInputCannotBeOpened)
     EXPECT_TRUE(dir.Entries().empty());
 }
 
-TEST(SplitErrors, APieceThatCannotBeCreatedEndsTheSplit)
+TEST(SplitErrors, APieceThatCannotBeCreatedLeavesTheFolderAsItWas)
 {
     SetAnsiCodePage(936);
     for (const Op op : {Op::BySize, Op::IntoParts, Op::AtMarker}) {
@@ -266,28 +323,61 @@ TEST(SplitErrors, APieceThatCannotBeCreatedEndsTheSplit)
             TempDir dir;
             const fs::path input = dir / name;
             WriteFile(input, "hello1hello2hello3");
+            WriteFile(PieceFileName(input.native(), 1), "old");
             // Piece 2's name is taken by a folder.
             const fs::path blocked = PieceFileName(input.native(), 2);
             fs::create_directory(blocked);
             const std::string message = MessageOf<platform::FileCreateError>(
                 [&] { Split(op, input, op == Op::BySize ? 6 : 3, "hello"); });
             EXPECT_EQ(message, "Cannot create file \"" + blocked.native() + "\". Is a directory");
-            EXPECT_EQ(ReadFile(PieceFileName(input.native(), 1)), op == Op::AtMarker ? "" : "hello1");
+            EXPECT_EQ(ReadFile(PieceFileName(input.native(), 1)), "old") << "a split is all or nothing";
             EXPECT_FALSE(fs::exists(PieceFileName(input.native(), 3)));
             EXPECT_EQ(dir.Entries().size(), 3u) << "no temporary file left";
         }
     }
 }
 
-TEST(SplitErrors, AnInputShorterThanItsSizeLeavesNoPartialPiece)
+TEST(SplitErrors, AnInputShorterThanItsSizeLeavesNoPiece)
 {
     TempDir dir;
     const fs::path input = dir / "x.dat";
     WriteFile(input, kTen);
     EXPECT_EQ(MessageOf<platform::StreamReadError>([&] { CutBinary(input.native(), 20, 3, 3); }),
               "Stream read error");
-    EXPECT_EQ(PiecesOf(input), (std::vector<std::string>{"012", "345"}));
-    EXPECT_EQ(dir.Entries().size(), 3u);
+    EXPECT_TRUE(PiecesOf(input).empty());
+    EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+// The text routes read in blocks agree with the in-memory reference on random files: GBK-like bytes with
+// long lead-set runs and NULs, UTF-8 with and without a mark (sometimes broken late), UTF-16 of odd length.
+TEST(SplitText, AgreesWithTheInMemoryReference)
+{
+    std::mt19937 random(7);
+    const std::string alphabet[] = {"a", "\n", "\xD6", "\xD0", "\x81", "A", "\xE4\xBD\xA0", "\xE5",
+                                    std::string(1, '\0'), "ab"};
+    const std::string marks[] = {"", "", "\xEF\xBB\xBF", "\xFF\xFE"};
+    TempDir dir;
+    const fs::path input = dir / "in.txt";
+    for (int round = 0; round < 400; ++round) {
+        SetAnsiCodePage(random() % 4 ? 936 : 1252);
+        std::string file = marks[random() % std::size(marks)];
+        for (std::size_t n = random() % 30; n > 0; --n)
+            file += alphabet[random() % std::size(alphabet)];
+        const Op op = static_cast<Op>(random() % 3);
+        const std::int64_t value = 1 + static_cast<std::int64_t>(random() % 6);
+        const std::string marker = alphabet[random() % std::size(alphabet)] + (random() % 2 ? "a" : "");
+        const std::size_t block = 1 + random() % 9;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            fs::remove(entry.path());
+        WriteFile(input, file);
+        brasvel::textio::SetTextBlockSize(block);
+        Split(op, input, value, marker);
+        const auto expected = brasvel::reference::SplitText(file, ModeOf(op), value, marker);
+        ASSERT_EQ(PiecesOf(input), expected) << ToHex(file) << " op " << static_cast<int>(op) << " value " << value
+                                             << " marker " << ToHex(marker) << " block " << block;
+        ASSERT_EQ(dir.Entries().size(), 1 + expected.size());
+    }
+    brasvel::textio::SetTextBlockSize(0);
 }
 
 } // namespace

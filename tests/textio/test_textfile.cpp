@@ -1,7 +1,9 @@
 #include "textio/textfile.h"
+#include "textio/textsource.h"
 
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
+#include "support/reference.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +43,14 @@ TEST_P(LoadTextTable, MarkAndText)
     TempDir dir;
     const fs::path file = dir / "in.txt";
     WriteFile(file, Hex(c.file));
-    EXPECT_EQ(ReadFileRaw(file).encoding, c.encoding);
-    EXPECT_EQ(ToHex(LoadText(file)), c.text);
+    EXPECT_EQ(TextSource(file).Encoding(), c.encoding);
+    EXPECT_EQ(ToHex(brasvel::reference::LoadText(file)), c.text) << "the in-memory reference";
+    // Read in blocks of every small size, characters and units are cut between two reads.
+    for (const std::size_t block : {1, 2, 3, 7, 0}) {
+        SetTextBlockSize(block);
+        EXPECT_EQ(ToHex(LoadText(file)), c.text) << "block size " << block;
+    }
+    SetTextBlockSize(0);
 }
 
 const LoadCase kLoadCases[] = {
@@ -56,6 +64,8 @@ const LoadCase kLoadCases[] = {
     {"utf16_ends_at_zero_unit", 936, "FF FE 41 00 00 00 42 00", teUtf16, "41"},
     {"utf16_starting_with_zero_unit", 936, "FF FE 00 00", teUtf16, ""},
     {"utf16_chinese", 936, "FF FE 60 4F", teUtf16, "C4 E3"},
+    {"utf16_surrogate_pair", 936, "FF FE 3D D8 00 DE 41 00", teUtf16, "3F 3F 41"},
+    {"utf16_odd_last_chinese", 936, "FF FE 60 4F E9", teUtf16, "C4 E3 A8 A6"},
     {"utf16_big_endian_is_no_mark", 936, "FE FF 00 41", teNone, "FE FF 00 41"},
     {"utf8_without_mark", 936, "E4 BD A0", teNone, "C4 E3"},
     {"utf8_with_mark", 936, "EF BB BF E4 BD A0", teUtf8, "C4 E3"},
@@ -65,6 +75,10 @@ const LoadCase kLoadCases[] = {
     {"four_byte_form", 936, "F0 9F 98 80 41", teNone, "3F 3F 41"},
     {"four_byte_form_with_mark", 936, "EF BB BF F0 9F 98 80 41", teUtf8, "3F 3F 41"},
     {"truncated_sequence_kept", 936, "41 C4", teNone, "41 C4"},
+    {"utf8_then_malformed_kept", 936, "E4 BD A0 41 42 C4 E3", teNone, "E4 BD A0 41 42 C4 E3"},
+    {"utf8_truncated_at_end_kept", 936, "E4 BD A0 E5 A5", teNone, "E4 BD A0 E5 A5"},
+    {"ascii_then_gbk_kept", 936, "41 42 43 C4 E3", teNone, "41 42 43 C4 E3"},
+    {"ascii_then_utf8", 936, "41 42 00 43 E4 BD A0", teNone, "41 42 00 43 C4 E3"},
     {"encoded_surrogate_kept", 936, "ED A0 80", teNone, "ED A0 80"},
     {"zero_bytes_kept", 936, "41 00 42", teNone, "41 00 42"},
     {"best_fit", 936, "C3 80", teNone, "A8 A4"},

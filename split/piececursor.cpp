@@ -1,0 +1,92 @@
+#include "split/piececursor.h"
+
+#include "platform/codepage.h"
+#include "platform/fileerror.h"
+#include "textio/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brasvel::split
+{
+
+PieceCursor::PieceCursor(textio::TextSource& source) : m_source(source)
+{
+    if (source.IsFileBytes())
+        m_length = source.LengthToFirstNul();
+    else
+        m_block.resize(source.BlockSize());
+}
+
+bool PieceCursor::FillBlock()
+{
+    if (m_blockBegin < m_blockEnd)
+        return true;
+    if (m_ended)
+        return false;
+    m_blockBegin = 0;
+    m_blockEnd = m_source.Read(m_block.data(), m_block.size());
+    if (const void* nul = std::memchr(m_block.data(), 0, m_blockEnd)) {
+        m_blockEnd = static_cast<std::size_t>(static_cast<const char*>(nul) - m_block.data());
+        m_ended = true;
+        m_source.SkipRest();
+    }
+    m_ended = m_ended || m_blockEnd == 0;
+    return m_blockBegin < m_blockEnd;
+}
+
+bool PieceCursor::AtEnd()
+{
+    return m_source.IsFileBytes() ? m_position >= m_length : !FillBlock();
+}
+
+void PieceCursor::BeginPiece()
+{
+    m_pieceStart = m_position;
+    m_nextIsTrail = false;
+}
+
+void PieceCursor::MoveInto(platform::OutputFile& out, std::int64_t count)
+{
+    if (m_source.IsFileBytes()) {
+        const std::int64_t moved = std::min(count, m_length - m_position);
+        platform::CopyBytesAt(m_source.File(), m_source.TextStart() + m_position, out, moved);
+        m_position += moved;
+        return;
+    }
+    while (count > 0 && FillBlock()) {
+        const auto moved = static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(m_blockEnd - m_blockBegin)));
+        const std::string_view bytes(m_block.data() + m_blockBegin, moved);
+        out.Write(bytes.data(), bytes.size());
+        m_nextIsTrail = textio::CharBoundaries(bytes, m_nextIsTrail).IsTrail(bytes.size());
+        m_blockBegin += moved;
+        m_position += static_cast<std::int64_t>(moved);
+        count -= static_cast<std::int64_t>(moved);
+    }
+}
+
+bool PieceCursor::EndsOnLeadByte()
+{
+    if (!m_source.IsFileBytes())
+        return m_nextIsTrail;
+    // The last byte is a lead byte when the run of lead-set bytes that ends with it, counted back no
+    // further than the piece's start, is odd. Such runs are short in text, but may be long.
+    std::vector<char> bytes(std::min<std::size_t>(m_source.BlockSize(), 4096));
+    std::int64_t run = 0;
+    for (std::int64_t end = m_position; end > m_pieceStart;) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(end - m_pieceStart, bytes.size()));
+        const std::int64_t from = end - static_cast<std::int64_t>(want);
+        if (m_source.File().ReadAt(m_source.TextStart() + from, bytes.data(), want) != want)
+            throw platform::StreamReadError();
+        for (std::size_t i = want; i > 0; --i) {
+            if (!platform::IsLeadByte(static_cast<unsigned char>(bytes[i - 1])))
+                return run % 2 == 1;
+            ++run;
+        }
+        end = from;
+    }
+    return run % 2 == 1;
+}
+
+} // namespace brasvel::split

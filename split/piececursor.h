@@ -1,0 +1,47 @@
+#pragma once
+// Moving a Text, up to its first NUL, into piece files from the front.
+
+#include "platform/file.h"
+#include "textio/textsource.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace brasvel::split
+{
+
+// Where the Text is the file's own bytes, a piece is a range of the file, copied by the kernel, and only the
+// bytes before a cut are read (the first NUL is looked for once). A converted Text passes through memory
+// block by block.
+class PieceCursor
+{
+public:
+    // Throws StreamReadError, NotUtf8.
+    explicit PieceCursor(textio::TextSource& source);
+
+    // Whether no byte of the Text remains. Throws StreamReadError, NotUtf8.
+    bool AtEnd();
+    // The lead-byte test starts again here: what follows is judged as a string of its own.
+    void BeginPiece();
+    // Moves the next `count` bytes of the Text, fewer at its end, to the end of `out`.
+    void MoveInto(platform::OutputFile& out, std::int64_t count);
+    // Whether the last byte moved since BeginPiece is a lead byte, judged from those bytes alone.
+    bool EndsOnLeadByte();
+
+private:
+    bool FillBlock();
+
+    textio::TextSource& m_source;
+    std::int64_t m_position = 0;
+    std::int64_t m_pieceStart = 0;
+    // The file's own bytes: the Text ends at m_length.
+    std::int64_t m_length = 0;
+    // A converted Text: the block read, and whether what follows the bytes moved begins on a second byte.
+    std::vector<char> m_block;
+    std::size_t m_blockBegin = 0;
+    std::size_t m_blockEnd = 0;
+    bool m_ended = false;
+    bool m_nextIsTrail = false;
+};
+
+} // namespace brasvel::split

@@ -1,0 +1,248 @@
+#include "textio/textsource.h"
+
+#include "platform/fileerror.h"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace brasvel::textio
+{
+
+using platform::AnsiEncoder;
+
+namespace
+{
+
+std::atomic<std::size_t> g_blockSize{kTextBlockSize};
+
+// The index of the first byte of `bytes` above 7F, or its size.
+std::size_t AsciiPrefix(const char* bytes, std::size_t size)
+{
+    constexpr std::size_t kChunk = 64;
+    std::size_t i = 0;
+    // Whole chunks are tested with one OR, which the compiler turns into vector code.
+    for (; i + kChunk <= size; i += kChunk) {
+        unsigned char any = 0;
+        for (std::size_t k = 0; k < kChunk; ++k)
+            any |= static_cast<unsigned char>(bytes[i + k]);
+        if (any & 0x80)
+            break;
+    }
+    while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+void SetTextBlockSize(std::size_t size)
+{
+    g_blockSize = size ? size : kTextBlockSize;
+}
+
+TextSource::TextSource(const std::filesystem::path& fileName)
+    : m_file(fileName), m_fileSize(m_file.Size()), m_blockSize(g_blockSize)
+{
+    unsigned char head[3] = {};
+    const std::size_t got = m_file.ReadAt(0, reinterpret_cast<char*>(head), 3);
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
+        m_encoding = teUtf16;
+        m_textStart = 2;
+    } else if (got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        m_encoding = teUtf8;
+        m_textStart = 3;
+    }
+    m_fileSize = std::max(m_fileSize, m_textStart);
+    m_nulScanEnd = m_textStart;
+    m_readAt = m_textStart;
+    if (m_encoding == teUtf16 || FirstNonAsciiIsUtf8())
+        StartConversion();
+}
+
+TextSource::~TextSource() = default;
+
+// Decides between UTF-8 and the file's own bytes from the first character that is not ASCII, noting NULs
+// on the way. Text in an ANSI code page fails at its first double-byte character; all-ASCII text is the
+// same either way. A later malformed sequence is found while converting (NotUtf8).
+bool TextSource::FirstNonAsciiIsUtf8()
+{
+    std::vector<char> block(m_blockSize);
+    for (std::int64_t offset = m_textStart; offset < m_fileSize;) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(m_fileSize - offset, m_blockSize));
+        if (m_file.ReadAt(offset, block.data(), want) != want)
+            throw platform::StreamReadError();
+        const std::size_t ascii = AsciiPrefix(block.data(), want);
+        if (m_firstNul < 0) {
+            if (const void* nul = std::memchr(block.data(), 0, ascii))
+                m_firstNul = offset + (static_cast<const char*>(nul) - block.data());
+            else
+                m_nulScanEnd = offset + static_cast<std::int64_t>(ascii);
+        }
+        if (ascii < want) {
+            std::uint8_t sequence[4] = {};
+            const auto length = static_cast<std::int32_t>(
+                m_file.ReadAt(offset + static_cast<std::int64_t>(ascii), reinterpret_cast<char*>(sequence), 4));
+            std::int32_t i = 0;
+            UChar32 c = 0;
+            U8_NEXT(sequence, i, length, c);
+            return c >= 0;
+        }
+        offset += static_cast<std::int64_t>(want);
+    }
+    return false;
+}
+
+void TextSource::StartConversion()
+{
+    m_encoder = std::make_unique<AnsiEncoder>(m_encoding == teUtf16 ? AnsiEncoder::From::Utf16
+                                                                   : AnsiEncoder::From::Utf8);
+    m_raw.resize(m_blockSize);
+    if (m_encoding == teUtf16)
+        m_units.resize(m_blockSize / 2 + 1);
+    m_rawBegin = m_rawEnd = 0;
+    m_unitBegin = m_unitEnd = 0;
+    m_rawDone = m_readAt >= m_fileSize;
+    m_converted = false;
+    m_oddByte = -1;
+}
+
+void TextSource::Rewind()
+{
+    m_readAt = m_textStart;
+    if (m_encoder)
+        StartConversion();
+}
+
+void TextSource::TakeFileBytes()
+{
+    m_encoder.reset();
+    m_raw = {};
+    m_units = {};
+    m_readAt = m_textStart;
+}
+
+std::size_t TextSource::Read(char* buffer, std::size_t capacity)
+{
+    capacity = std::min(capacity, m_blockSize);
+    if (m_encoder)
+        return ReadConverted(buffer, capacity);
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(m_fileSize - m_readAt, capacity));
+    if (m_file.ReadAt(m_readAt, buffer, want) != want)
+        throw platform::StreamReadError();
+    m_readAt += static_cast<std::int64_t>(want);
+    return want;
+}
+
+void TextSource::ReadRaw()
+{
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(m_fileSize - m_readAt, m_blockSize));
+    if (m_file.ReadAt(m_readAt, m_raw.data(), want) != want)
+        throw platform::StreamReadError();
+    m_readAt += static_cast<std::int64_t>(want);
+    m_rawBegin = 0;
+    m_rawEnd = want;
+    m_rawDone = m_readAt >= m_fileSize;
+}
+
+// UTF-16 little-endian units up to the first zero unit; an odd last byte is a unit of its own.
+void TextSource::ReadUtf16Units()
+{
+    ReadRaw();
+    m_unitBegin = m_unitEnd = 0;
+    std::size_t i = 0;
+    int low = m_oddByte;
+    m_oddByte = -1;
+    for (; i < m_rawEnd; ++i) {
+        const auto byte = static_cast<unsigned char>(m_raw[i]);
+        if (low < 0) {
+            low = byte;
+            continue;
+        }
+        const auto unit = static_cast<char16_t>(low | (byte << 8));
+        low = -1;
+        if (unit == 0) {
+            m_rawDone = true;
+            return;
+        }
+        m_units[m_unitEnd++] = unit;
+    }
+    if (low > 0 && m_rawDone)
+        m_units[m_unitEnd++] = static_cast<char16_t>(low);
+    else if (low >= 0 && !m_rawDone)
+        m_oddByte = low;
+    else if (low == 0)
+        m_rawDone = true;
+}
+
+std::size_t TextSource::ReadConverted(char* buffer, std::size_t capacity)
+{
+    char* target = buffer;
+    char* const targetEnd = buffer + capacity;
+    while (target == buffer && !m_converted) {
+        AnsiEncoder::Result result;
+        if (m_encoding == teUtf16) {
+            if (m_unitBegin == m_unitEnd && !m_rawDone)
+                ReadUtf16Units();
+            const char16_t* source = m_units.data() + m_unitBegin;
+            result = m_encoder->Convert(source, m_units.data() + m_unitEnd, target, targetEnd, m_rawDone);
+            m_unitBegin = static_cast<std::size_t>(source - m_units.data());
+        } else {
+            if (m_rawBegin == m_rawEnd && !m_rawDone)
+                ReadRaw();
+            const char* source = m_raw.data() + m_rawBegin;
+            result = m_encoder->Convert(source, m_raw.data() + m_rawEnd, target, targetEnd, m_rawDone);
+            m_rawBegin = static_cast<std::size_t>(source - m_raw.data());
+        }
+        if (result == AnsiEncoder::Result::Malformed)
+            throw NotUtf8{};
+        if (result == AnsiEncoder::Result::TargetFull)
+            break;
+        m_converted = m_rawDone;
+    }
+    return static_cast<std::size_t>(target - buffer);
+}
+
+void TextSource::SkipRest()
+{
+    if (!m_encoder)
+        return;
+    std::vector<char> block(m_blockSize);
+    while (Read(block.data(), block.size()) > 0) {
+    }
+}
+
+std::int64_t TextSource::LengthToFirstNul()
+{
+    if (!m_encoder) {
+        std::vector<char> block(m_blockSize);
+        while (m_firstNul < 0 && m_nulScanEnd < m_fileSize) {
+            const auto want =
+                static_cast<std::size_t>(std::min<std::int64_t>(m_fileSize - m_nulScanEnd, m_blockSize));
+            if (m_file.ReadAt(m_nulScanEnd, block.data(), want) != want)
+                throw platform::StreamReadError();
+            if (const void* nul = std::memchr(block.data(), 0, want))
+                m_firstNul = m_nulScanEnd + (static_cast<const char*>(nul) - block.data());
+            m_nulScanEnd += static_cast<std::int64_t>(want);
+        }
+        return (m_firstNul >= 0 ? m_firstNul : m_fileSize) - m_textStart;
+    }
+    // A counting pass: the Text is converted into a scratch block and thrown away.
+    Rewind();
+    std::vector<char> block(m_blockSize);
+    std::int64_t length = 0;
+    while (const std::size_t got = Read(block.data(), block.size())) {
+        if (const void* nul = std::memchr(block.data(), 0, got)) {
+            length += static_cast<const char*>(nul) - block.data();
+            SkipRest();
+            break;
+        }
+        length += static_cast<std::int64_t>(got);
+    }
+    Rewind();
+    return length;
+}
+
+} // namespace brasvel::textio
