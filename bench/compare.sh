@@ -4,9 +4,10 @@
 #   bench/compare.sh [runs]
 #
 # Builds a release build in build-release/, makes its own files in a temporary folder (a 1 GiB binary file, a
-# 200 MB GBK novel, a 100 MB UTF-8 Chinese text, ten 100 MiB files; about 4 GB of disk), runs each pair `runs`
-# times (default 3) in alternating order, and prints: operation, our median, the tool's median, the ratio and our
-# peak memory. Every output is written to disk by both sides; the page cache is warm for both.
+# 1 GB GBK novel of about 14,000 chapters, a 300 MB UTF-8 Chinese text, ten 100 MiB binary files, the novel
+# cut into ten 100 MB texts, and a 4 GB text where the disk has room; about 12 GB of disk), runs each pair
+# `runs` times (default 3) in alternating order, and prints: operation, our median, the tool's median, the
+# ratio and our peak memory. Every output is written to disk by both sides; the page cache is warm for both.
 set -euo pipefail
 export LC_ALL=C
 
@@ -37,25 +38,32 @@ chars = [bytes([lead, trail]) for lead in range(0xB0, 0xD8) for trail in range(0
 words = chars * 6 + ["，".encode("gbk"), "。".encode("gbk"), b"Brasvel ", b"2024 ", b"\r\n"]
 chapters = []
 for number in range(20):
-    body = b"".join(random.choice(words) for _ in range(50_000))
+    body = b"".join(random.choice(words) for _ in range(35_000))
     chapters.append("【章】第{}章\r\n".format(number + 1).encode("gbk") + body + b"\r\n")
 chunk = b"".join(chapters)
-novel = chunk * (200_000_000 // len(chunk) + 1)
-open("novel.txt", "wb").write(novel[: novel.rfind("【章】".encode("gbk"), 0, 200_000_000)])
+novel = chunk * (1_000_000_000 // len(chunk) + 1)
+open("novel.txt", "wb").write(novel[: novel.rfind("【章】".encode("gbk"), 0, 1_000_000_000)])
 utf8 = chunk.decode("gbk").encode("utf-8")
-text = utf8 * (100_000_000 // len(utf8) + 1)
-open("utf8.txt", "wb").write(text[: text.rfind(b"\n", 0, 100_000_000) + 1])
+text = utf8 * (300_000_000 // len(utf8) + 1)
+open("utf8.txt", "wb").write(text[: text.rfind(b"\n", 0, 300_000_000) + 1])
 PY
 for i in 0 1 2 3 4 5 6 7 8 9; do head -c 100M /dev/urandom > "part$i.bin"; done
 parts=(part0.bin part1.bin part2.bin part3.bin part4.bin part5.bin part6.bin part7.bin part8.bin part9.bin)
+split -n 10 -d novel.txt gbk && for f in gbk0?; do mv "$f" "$f.txt"; done
+texts=(gbk0?.txt)
 old=$'\xb5\xc4' new=$'\xb5\xd8' # 的 -> 地
+big_text=
+if (($(df -k --output=avail . | tail -1) > 14 * 1024 * 1024)); then
+  cat novel.txt novel.txt novel.txt novel.txt > big.txt
+  big_text=big.txt
+fi
 
 # Each side works in its own folder, where the inputs of the splits are linked: pieces go next to their input.
 fresh_folders() {
   rm -rf ours tool out.*
   mkdir ours tool
-  ln big.bin novel.txt ours/
-  ln big.bin novel.txt tool/
+  ln big.bin novel.txt utf8.txt $big_text ours/
+  ln big.bin novel.txt utf8.txt $big_text tool/
 }
 
 # timed <side> <command...>: appends "<seconds> <peak KiB>" to <side>.times, then removes what it wrote.
@@ -94,15 +102,31 @@ echo "|----------------------------------------------|----------|----------|----
 fresh_folders
 compare "byte-exact split, 1 GiB, 8 parts (split -n)" \
   "$bin/bench_split" parts ours/big.bin 8 -- bash -c 'cd tool && split -n 8 big.bin p.'
-compare "split by size, 200 MB GBK, 10 MB (split -b)" \
-  "$bin/bench_split" size ours/novel.txt 10000000 -- bash -c 'cd tool && split -b 10000000 novel.txt p.'
+compare "text split, 1 GB GBK, 100 MB (split -b)" \
+  "$bin/bench_split" size ours/novel.txt 100000000 -- bash -c 'cd tool && split -b 100000000 novel.txt p.'
+compare "text split, 1 GB GBK, 10 parts (split -n)" \
+  "$bin/bench_split" parts ours/novel.txt 10 -- bash -c 'cd tool && split -n 10 novel.txt p.'
+compare "text split at a marker, 1 GB GBK (csplit)" "$bin/bench_split" marker ours/novel.txt "$marker" -- \
+  bash -c 'cd tool && csplit -s -z -n 6 -f p. novel.txt "/$1/" "{*}"' _ "$marker"
+compare "text split, 300 MB UTF-8, 30 MB (iconv|split)" \
+  "$bin/bench_split" size ours/utf8.txt 30000000 -- \
+  bash -c 'cd tool && iconv -f UTF-8 -t GBK utf8.txt | split -b 30000000 - p.'
 compare "plain merge, 10 x 100 MiB (cat)" "$bin/bench_merge" --plain out.ours "${parts[@]}" -- \
   bash -c 'cat "$@" > out.tool' _ "${parts[@]}"
-compare "UTF-8 to 936, 100 MB, load+save (iconv)" "$bin/bench_loadtext" --load utf8.txt out.ours -- \
+# No tool gathers spans: one file against all ten shows whether the time is linear in the total.
+compare "marker merge, 10 x 100 MB GBK (1 x 100 MB)" "$bin/bench_merge" --gather "$marker" $'\r\n' "${texts[@]}" -- \
+  "$bin/bench_merge" --gather "$marker" $'\r\n' "${texts[0]}"
+compare "marker merge, half gathered (1 x 100 MB)" "$bin/bench_merge" --gather "$marker" "$marker" "${texts[@]}" -- \
+  "$bin/bench_merge" --gather "$marker" "$marker" "${texts[0]}"
+compare "UTF-8 to 936, 300 MB, load+save (iconv)" "$bin/bench_loadtext" --load utf8.txt out.ours -- \
   bash -c 'iconv -f UTF-8 -t GBK utf8.txt > out.tool'
-compare "replace 的->地, 200 MB GBK (bytes.replace)" "$bin/bench_replace" --run novel.txt "$old" "$new" out.ours -- \
+compare "replace 的->地, 1 GB GBK (bytes.replace)" "$bin/bench_replace" --run novel.txt "$old" "$new" out.ours -- \
   /usr/bin/python3 -c 'open("out.tool", "wb").write(open("novel.txt", "rb").read().replace(bytes.fromhex("b5c4"), bytes.fromhex("b5d8")))'
-compare "split at a marker, 200 MB GBK (csplit)" "$bin/bench_split" marker ours/novel.txt "$marker" -- \
-  bash -c 'cd tool && csplit -s -z -n 6 -f p. novel.txt "/$1/" "{*}"' _ "$marker"
+if [[ -n $big_text ]]; then
+  compare "text split, 4 GB GBK, 100 MB (split -b)" \
+    "$bin/bench_split" size ours/big.txt 100000000 -- bash -c 'cd tool && split -b 100000000 big.txt p.'
+  compare "text split at a marker, 4 GB GBK (csplit)" "$bin/bench_split" marker ours/big.txt "$marker" -- \
+    bash -c 'cd tool && csplit -s -z -n 6 -f p. big.txt "/$1/" "{*}"' _ "$marker"
+fi
 echo
 echo "$(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), $(uname -sr), runs: $runs, medians"

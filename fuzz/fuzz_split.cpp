@@ -6,14 +6,14 @@
 // the bytes of the file (which may hold NULs, a mark or UTF-8).
 // Property of the files: CutBySize, CutIntoParts and CutByString on a .txt file write exactly the pieces that
 // the reference cuts from the whole Text.
-// Properties of the reference, by size (on the text up to its first NUL): the pieces are consecutive views that put back
-// together give that text; none is empty unless the text is; there are at most as many as the bound; while
-// text remains a piece has the piece size, one more byte exactly where those bytes alone end on a lead
-// byte, and never ends on a lead byte judged on itself; all as a slow reference cuts them.
-// At a marker (on the whole text): nothing without an occurrence; else every piece after the first begins
-// with the marker at a byte that is no second byte of the text, no piece holds another such occurrence
-// past its own marker, and the pieces put back together give the text up to the later of the last piece's
-// start and the first NUL (the whole text when it holds no NUL).
+// Properties of the reference, by size (on the text up to its first NUL): the pieces are consecutive views
+// that put back together give that text; none is empty unless the text is; there are at most as many as the
+// bound; while text remains a piece has the piece size, one more byte exactly where those bytes alone end on
+// a lead byte, and never ends on a lead byte judged on itself; all as a slow reference cuts them. At a marker
+// (on the whole text): nothing without an occurrence; else every piece after the first begins with the marker
+// at a byte that is no second byte of the text, no piece holds another such occurrence past its own marker,
+// and the pieces put back together give the text up to the later of the last piece's start and the first NUL
+// (the whole text when it holds no NUL).
 
 #include "fuzzsupport.h"
 
@@ -201,9 +201,9 @@ void CheckFileSplit(unsigned choice, std::string_view file, std::int64_t pieceSi
     const std::vector<std::string> written = PiecesOf(input);
     const std::vector<std::string> expected = reference::SplitText(file, mode, value, marker);
     FUZZ_CHECK(written == expected, "the split of the file read in blocks equals the reference",
-               {"file", Hex(file)}, {"mode", std::to_string(static_cast<int>(mode))}, {"value", std::to_string(value)},
-               {"marker", Hex(marker)}, {"block", std::to_string(block)}, {"written", Show(written)},
-               {"expected", Show(expected)});
+               {"file", Hex(file)}, {"mode", std::to_string(static_cast<int>(mode))},
+               {"value", std::to_string(value)}, {"marker", Hex(marker)}, {"block", std::to_string(block)},
+               {"written", Show(written)}, {"expected", Show(expected)});
 }
 
 } // namespace

@@ -242,8 +242,10 @@ AnsiEncoder::Result ConvertBounded(const In*& source, const In* sourceEnd, char*
                                    bool last, Call call)
 {
     for (;;) {
-        const In* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(sourceEnd - source), kSlice);
-        char* targetLimit = target + std::min<std::size_t>(static_cast<std::size_t>(targetEnd - target), kSlice);
+        const In* sliceEnd =
+            source + std::min<std::size_t>(static_cast<std::size_t>(sourceEnd - source), kSlice);
+        char* targetLimit =
+            target + std::min<std::size_t>(static_cast<std::size_t>(targetEnd - target), kSlice);
         UErrorCode err = U_ZERO_ERROR;
         call(target, targetLimit, source, sliceEnd, last && sliceEnd == sourceEnd, err);
         if (err == U_BUFFER_OVERFLOW_ERROR) {
@@ -266,25 +268,23 @@ AnsiEncoder::Result AnsiEncoder::Convert(const char*& source, const char* source
                                          char* targetEnd, bool last)
 {
     State& s = *m_state;
-    return ConvertBounded(source, sourceEnd, target, targetEnd, last,
-                          [&s](char*& t, char* tEnd, const char*& src, const char* srcEnd, bool flush,
-                               UErrorCode& err) {
-                              ucnv_convertEx(s.ansi.get(), s.utf8.get(), &t, tEnd, &src, srcEnd, s.pivot,
-                                             &s.pivotSource, &s.pivotTarget, s.pivot + std::size(s.pivot),
-                                             !s.started, flush, &err);
-                              s.started = true;
-                          });
+    return ConvertBounded(
+        source, sourceEnd, target, targetEnd, last,
+        [&s](char*& t, char* tEnd, const char*& src, const char* srcEnd, bool flush, UErrorCode& err) {
+            ucnv_convertEx(s.ansi.get(), s.utf8.get(), &t, tEnd, &src, srcEnd, s.pivot, &s.pivotSource,
+                           &s.pivotTarget, s.pivot + std::size(s.pivot), !s.started, flush, &err);
+            s.started = true;
+        });
 }
 
 AnsiEncoder::Result AnsiEncoder::Convert(const char16_t*& source, const char16_t* sourceEnd, char*& target,
                                          char* targetEnd, bool last)
 {
     UConverter* ansi = m_state->ansi.get();
-    return ConvertBounded(source, sourceEnd, target, targetEnd, last,
-                          [ansi](char*& t, char* tEnd, const char16_t*& src, const char16_t* srcEnd,
-                                 bool flush, UErrorCode& err) {
-                              ucnv_fromUnicode(ansi, &t, tEnd, &src, srcEnd, nullptr, flush, &err);
-                          });
+    return ConvertBounded(
+        source, sourceEnd, target, targetEnd, last,
+        [ansi](char*& t, char* tEnd, const char16_t*& src, const char16_t* srcEnd, bool flush,
+               UErrorCode& err) { ucnv_fromUnicode(ansi, &t, tEnd, &src, srcEnd, nullptr, flush, &err); });
 }
 
 // ---- Whole texts

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace brasvel::platform
@@ -37,7 +38,8 @@ std::size_t ReadFrom(int fd, std::int64_t* offset, char* buffer, std::size_t cou
     std::size_t done = 0;
     while (done < count) {
         const std::size_t want = std::min(count - done, kBlock);
-        const ssize_t n = offset ? ::pread(fd, buffer + done, want, *offset) : ::read(fd, buffer + done, want);
+        const ssize_t n =
+            offset ? ::pread(fd, buffer + done, want, *offset) : ::read(fd, buffer + done, want);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -55,6 +57,21 @@ fs::path FolderOf(const fs::path& path)
 {
     const fs::path parent = path.parent_path();
     return parent.empty() ? fs::path(".") : parent;
+}
+
+// The longest name the folder takes. A split asks for every piece in the same folder, so the last answer
+// is kept.
+long NameMax(const fs::path& folder)
+{
+    static std::mutex mutex;
+    static fs::path lastFolder;
+    static long lastAnswer = -1;
+    const std::lock_guard lock(mutex);
+    if (folder != lastFolder || lastAnswer <= 0) {
+        lastAnswer = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+        lastFolder = folder;
+    }
+    return lastAnswer;
 }
 
 } // namespace
@@ -120,17 +137,19 @@ std::size_t InputFile::ReadAt(std::int64_t offset, char* buffer, std::size_t cou
 
 // ---- OutputFile
 
-OutputFile::OutputFile(const fs::path& requested)
+OutputFile::OutputFile(const fs::path& requested) : m_target(requested)
 {
-    std::error_code ec;
-    // Write through a symbolic link to the file it names, as an ordinary write would.
-    m_target = fs::is_symlink(requested, ec) ? fs::weakly_canonical(requested, ec) : requested;
-    if (ec)
-        m_target = requested;
-
     struct stat st {
     };
-    const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    bool exists = ::lstat(requested.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Write through a symbolic link to the file it names, as an ordinary write would.
+        std::error_code ec;
+        const fs::path resolved = fs::weakly_canonical(requested, ec);
+        if (!ec)
+            m_target = resolved;
+        exists = ::stat(m_target.c_str(), &st) == 0;
+    }
     if (exists && S_ISDIR(st.st_mode))
         throw FileCreateError(requested, EISDIR);
     if (exists && !S_ISREG(st.st_mode)) {
@@ -146,7 +165,7 @@ OutputFile::OutputFile(const fs::path& requested)
         throw FileCreateError(requested, errno);
 
     const fs::path folder = FolderOf(m_target);
-    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const long nameMax = NameMax(folder);
     if (nameMax > 0 && m_target.filename().native().size() > static_cast<std::size_t>(nameMax))
         throw FileCreateError(requested, ENAMETOOLONG);
 

@@ -6,6 +6,7 @@
 #include "textio/textsource.h"
 
 #include <limits>
+#include <memory>
 
 namespace brasvel::split
 {
@@ -34,7 +35,20 @@ void CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pieceSize, 
         if (text.EndsOnLeadByte() && !text.AtEnd())
             text.MoveInto(piece, 1);
     } while (!text.AtEnd());
-    pieces.Commit();
+}
+
+using Pieces = std::unique_ptr<PieceSet>;
+
+// The pieces that `cut(length)` makes of a Text of the file's own bytes that ends at `length`, its first
+// NUL. Text files seldom hold one, so the whole file is cut while the first NUL is looked for on a second
+// thread; a cut that went past one is made again.
+template <typename Cut> Pieces CutFileBytes(textio::TextSource& text, Cut cut)
+{
+    textio::TextSource::LengthLookout lookout(text);
+    Pieces pieces = cut(text.FileBytesLength());
+    if (const std::int64_t length = lookout.Get(); length != text.FileBytesLength())
+        pieces = cut(length);
+    return pieces;
 }
 
 } // namespace
@@ -49,10 +63,16 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
     }
     textio::TextSource source{std::filesystem::path(inputPath)};
     textio::ReadText(source, [&](textio::TextSource& text) {
-        PieceSet pieces(inputPath);
-        PieceCursor cursor(text);
-        // No limit on the count: the remainder is a piece of its own and nothing is dropped.
-        CutIntoPieces(cursor, pieces, pieceSize, std::numeric_limits<std::int64_t>::max());
+        const auto cut = [&](std::int64_t length) {
+            auto pieces = std::make_unique<PieceSet>(inputPath);
+            PieceCursor cursor(text, length);
+            // No limit on the count: the remainder is a piece of its own and nothing is dropped.
+            CutIntoPieces(cursor, *pieces, pieceSize, std::numeric_limits<std::int64_t>::max());
+            return pieces;
+        };
+        // A converted Text ends at its first NUL as it is read.
+        const Pieces pieces = text.IsFileBytes() ? CutFileBytes(text, cut) : cut(0);
+        pieces->Commit();
     });
     return CutOutcome::Done;
 }
@@ -69,12 +89,19 @@ CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::
     textio::TextSource source{std::filesystem::path(inputPath)};
     return textio::ReadText(source, [&](textio::TextSource& text) {
         // A marked file is shorter once converted: the parts come from the text, not the file.
-        const std::int64_t textPieceSize = text.LengthToFirstNul() / parts;
-        if (textPieceSize == 0)
+        const auto cut = [&](std::int64_t length) -> Pieces {
+            const std::int64_t textPieceSize = length / parts;
+            if (textPieceSize == 0)
+                return nullptr;
+            auto pieces = std::make_unique<PieceSet>(inputPath);
+            PieceCursor cursor(text, length);
+            CutIntoPieces(cursor, *pieces, textPieceSize, parts);
+            return pieces;
+        };
+        const Pieces pieces = text.IsFileBytes() ? CutFileBytes(text, cut) : cut(text.LengthToFirstNul());
+        if (!pieces)
             return CutOutcome::TooSmall;
-        PieceSet pieces(inputPath);
-        PieceCursor cursor(text);
-        CutIntoPieces(cursor, pieces, textPieceSize, parts);
+        pieces->Commit();
         return CutOutcome::Done;
     });
 }

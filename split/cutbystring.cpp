@@ -44,7 +44,8 @@ CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std
         std::rethrow_exception(firstPieceError);
 
     bool nulBeforePiece = false;
-    for (; occurrence >= 0; occurrence = window.Find(marker, occurrence + static_cast<std::int64_t>(marker.size()))) {
+    for (; occurrence >= 0;
+         occurrence = window.Find(marker, occurrence + static_cast<std::int64_t>(marker.size()))) {
         window.PassUpTo(occurrence);
         piece = &pieces.Next();
         pieceHasNul = false;
@@ -64,7 +65,8 @@ CutOutcome CutByString(std::string_view inputPath, std::string_view marker)
     if (marker.empty())
         return CutOutcome::MarkerNotFound;
     textio::TextSource source{std::filesystem::path(inputPath)};
-    return textio::ReadText(source, [&](textio::TextSource& text) { return CutAtMarker(text, inputPath, marker); });
+    return textio::ReadText(source,
+                            [&](textio::TextSource& text) { return CutAtMarker(text, inputPath, marker); });
 }
 
 } // namespace brasvel::split

@@ -10,11 +10,9 @@
 namespace brasvel::split
 {
 
-PieceCursor::PieceCursor(textio::TextSource& source) : m_source(source)
+PieceCursor::PieceCursor(textio::TextSource& source, std::int64_t length) : m_source(source), m_length(length)
 {
-    if (source.IsFileBytes())
-        m_length = source.LengthToFirstNul();
-    else
+    if (!source.IsFileBytes())
         m_block.resize(source.BlockSize());
 }
 

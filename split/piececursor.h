@@ -16,8 +16,9 @@ namespace brasvel::split
 class PieceCursor
 {
 public:
-    // Throws StreamReadError, NotUtf8.
-    explicit PieceCursor(textio::TextSource& source);
+    // `length`: where a Text of the file's own bytes ends (its first NUL); a converted Text is read up to its
+    // first NUL and the length is not used.
+    PieceCursor(textio::TextSource& source, std::int64_t length);
 
     // Whether no byte of the Text remains. Throws StreamReadError, NotUtf8.
     bool AtEnd();

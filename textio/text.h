@@ -50,8 +50,8 @@ public:
 
 private:
     std::string_view m_bytes;
-    std::size_t m_start = 0; // a known character start, or the first byte if m_startIsTrail; nothing before it
-                             // is looked at
+    std::size_t m_start = 0; // a known character start, or the first byte if m_startIsTrail; nothing before
+                             // it is looked at
     bool m_startIsTrail = false;
 };
 

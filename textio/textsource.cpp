@@ -83,8 +83,8 @@ bool TextSource::FirstNonAsciiIsUtf8()
         }
         if (ascii < want) {
             std::uint8_t sequence[4] = {};
-            const auto length = static_cast<std::int32_t>(
-                m_file.ReadAt(offset + static_cast<std::int64_t>(ascii), reinterpret_cast<char*>(sequence), 4));
+            const auto length = static_cast<std::int32_t>(m_file.ReadAt(
+                offset + static_cast<std::int64_t>(ascii), reinterpret_cast<char*>(sequence), 4));
             std::int32_t i = 0;
             UChar32 c = 0;
             U8_NEXT(sequence, i, length, c);
@@ -98,7 +98,7 @@ bool TextSource::FirstNonAsciiIsUtf8()
 void TextSource::StartConversion()
 {
     m_encoder = std::make_unique<AnsiEncoder>(m_encoding == teUtf16 ? AnsiEncoder::From::Utf16
-                                                                   : AnsiEncoder::From::Utf8);
+                                                                    : AnsiEncoder::From::Utf8);
     m_raw.resize(m_blockSize);
     if (m_encoding == teUtf16)
         m_units.resize(m_blockSize / 2 + 1);
@@ -214,21 +214,45 @@ void TextSource::SkipRest()
     }
 }
 
+std::int64_t TextSource::FileBytesToFirstNul(const std::atomic<bool>* stop)
+{
+    std::vector<char> block(m_blockSize);
+    while (m_firstNul < 0 && m_nulScanEnd < m_fileSize) {
+        if (stop && *stop)
+            return -1;
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(m_fileSize - m_nulScanEnd, m_blockSize));
+        if (m_file.ReadAt(m_nulScanEnd, block.data(), want) != want)
+            throw platform::StreamReadError();
+        if (const void* nul = std::memchr(block.data(), 0, want))
+            m_firstNul = m_nulScanEnd + (static_cast<const char*>(nul) - block.data());
+        m_nulScanEnd += static_cast<std::int64_t>(want);
+    }
+    return (m_firstNul >= 0 ? m_firstNul : m_fileSize) - m_textStart;
+}
+
+TextSource::LengthLookout::LengthLookout(TextSource& source)
+    : m_length(
+          std::async(std::launch::async, [this, &source] { return source.FileBytesToFirstNul(&m_stop); }))
+{
+}
+
+TextSource::LengthLookout::~LengthLookout()
+{
+    m_stop = true;
+    if (m_length.valid())
+        m_length.wait();
+}
+
+std::int64_t TextSource::LengthLookout::Get()
+{
+    return m_length.get();
+}
+
 std::int64_t TextSource::LengthToFirstNul()
 {
-    if (!m_encoder) {
-        std::vector<char> block(m_blockSize);
-        while (m_firstNul < 0 && m_nulScanEnd < m_fileSize) {
-            const auto want =
-                static_cast<std::size_t>(std::min<std::int64_t>(m_fileSize - m_nulScanEnd, m_blockSize));
-            if (m_file.ReadAt(m_nulScanEnd, block.data(), want) != want)
-                throw platform::StreamReadError();
-            if (const void* nul = std::memchr(block.data(), 0, want))
-                m_firstNul = m_nulScanEnd + (static_cast<const char*>(nul) - block.data());
-            m_nulScanEnd += static_cast<std::int64_t>(want);
-        }
-        return (m_firstNul >= 0 ? m_firstNul : m_fileSize) - m_textStart;
-    }
+    if (!m_encoder)
+        return FileBytesToFirstNul(nullptr);
     // A counting pass: the Text is converted into a scratch block and thrown away.
     Rewind();
     std::vector<char> block(m_blockSize);

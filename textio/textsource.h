@@ -5,9 +5,11 @@
 #include "platform/file.h"
 #include "textio/textfile.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -53,8 +55,27 @@ public:
     std::size_t Read(char* buffer, std::size_t capacity);
 
     // The length of the Text up to its first NUL: a pass over the file, unless an earlier one told already.
-    // A converted Text is read again from its first byte afterwards; call it before reading. Throws StreamReadError, NotUtf8.
+    // A converted Text is read again from its first byte afterwards; call it before reading. Throws
+    // StreamReadError, NotUtf8.
     std::int64_t LengthToFirstNul();
+
+    // LengthToFirstNul for a Text of the file's own bytes, worked out on a thread of its own while the caller
+    // goes on; Get waits for it. The source must not be asked for the length meanwhile.
+    class LengthLookout
+    {
+    public:
+        explicit LengthLookout(TextSource& source);
+        // Stops the search and waits for its thread.
+        ~LengthLookout();
+        LengthLookout(const LengthLookout&) = delete;
+        LengthLookout& operator=(const LengthLookout&) = delete;
+        // Throws what the search threw (StreamReadError).
+        std::int64_t Get();
+
+    private:
+        std::atomic<bool> m_stop{false};
+        std::future<std::int64_t> m_length;
+    };
 
     // Reads the rest of a converted Text and throws it away: a Text cut at a NUL is known to be UTF-8 only
     // once all of the file has been read. Throws StreamReadError, NotUtf8.
@@ -65,6 +86,7 @@ public:
     void TakeFileBytes();
 
 private:
+    std::int64_t FileBytesToFirstNul(const std::atomic<bool>* stop);
     std::size_t ReadConverted(char* buffer, std::size_t capacity);
     void ReadRaw();
     void ReadUtf16Units();
@@ -88,8 +110,8 @@ private:
     std::vector<char> m_raw;
     std::size_t m_rawBegin = 0;
     std::size_t m_rawEnd = 0;
-    bool m_rawDone = false;    // nothing follows what m_raw holds
-    bool m_converted = false;  // everything is written out
+    bool m_rawDone = false;        // nothing follows what m_raw holds
+    bool m_converted = false;      // everything is written out
     std::vector<char16_t> m_units; // UTF-16 files: the units read, up to the first zero unit
     std::size_t m_unitBegin = 0;
     std::size_t m_unitEnd = 0;

@@ -38,7 +38,8 @@ void TextWindow::PassUpTo(std::int64_t position)
 {
     if (position <= m_passed)
         return;
-    m_sink(std::string_view(m_buffer.data() + (m_passed - m_offset), static_cast<std::size_t>(position - m_passed)));
+    m_sink(std::string_view(m_buffer.data() + (m_passed - m_offset),
+                            static_cast<std::size_t>(position - m_passed)));
     m_passed = position;
 }
 

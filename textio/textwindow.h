@@ -39,10 +39,10 @@ private:
     TextSource& m_source;
     Sink m_sink;
     std::vector<char> m_buffer;
-    std::size_t m_size = 0;       // bytes held
-    std::int64_t m_offset = 0;    // the Text position of m_buffer[0]
-    std::int64_t m_passed = 0;    // bytes before this position went to the sink
-    bool m_exhausted = false;     // the source has nothing more
+    std::size_t m_size = 0;    // bytes held
+    std::int64_t m_offset = 0; // the Text position of m_buffer[0]
+    std::int64_t m_passed = 0; // bytes before this position went to the sink
+    bool m_exhausted = false;  // the source has nothing more
     CharBoundaries m_boundaries{{}};
 };
 

@@ -274,9 +274,9 @@ TEST_F(Faults, SplitPieceThatCannotBeCreated)
         ChooseInput(input);
         Split(mode.button, mode.input, Q(mode.value));
         EXPECT_EQ(TakeBoxes(), std::vector{CannotCreate(piece2, "Permission denied")});
-        EXPECT_EQ(Contents(folder), (std::map<std::string, std::string>{
-                                        {input.filename().string(), "hello1hello2hello3"},
-                                        {piece2.filename().string(), "old"}}));
+        EXPECT_EQ(Contents(folder),
+                  (std::map<std::string, std::string>{{input.filename().string(), "hello1hello2hello3"},
+                                                      {piece2.filename().string(), "old"}}));
 
         // The input's name leaves no room for "_1" and the extension: nothing is written.
         const fs::path longFolder = m_dir / (std::string(mode.button) + "-long");

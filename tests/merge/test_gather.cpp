@@ -64,7 +64,8 @@ TEST_P(GatherTable, GathersSpansOfAllFiles)
         GatheredText out;
         GatherSpansFromFiles(files, c.start, c.end, out);
         EXPECT_EQ(out.Size(), static_cast<std::int64_t>(c.expected.size())) << "block size " << block;
-        EXPECT_EQ(ToHex(Saved(out, dir)), ToHex(brasvel::textio::UpToFirstNul(c.expected))) << "block size " << block;
+        EXPECT_EQ(ToHex(Saved(out, dir)), ToHex(brasvel::textio::UpToFirstNul(c.expected)))
+            << "block size " << block;
     }
     brasvel::textio::SetTextBlockSize(0);
 }
@@ -86,7 +87,12 @@ const GatherCase kGatherCases[] = {
     {"utf8_file_with_mark_in_936", 936, {Hex("EF BB BF 5B E4 B8 AD 5D")}, "[", "]", Hex("5B D6 D0 5D")},
     {"nul_bytes_gathered", 936, {std::string("[\0]", 3)}, "[", "]", std::string("[\0]", 3)},
     {"saved_up_to_first_nul", 936, {std::string("[a]x[b\0c]", 9)}, "[", "]", std::string("[a][b\0c]", 8)},
-    {"utf8_without_mark_then_malformed", 936, {Hex("5B E4 B8 AD 41 5D C4")}, "[", "]", Hex("5B E4 B8 AD 41 5D")},
+    {"utf8_without_mark_then_malformed",
+     936,
+     {Hex("5B E4 B8 AD 41 5D C4")},
+     "[",
+     "]",
+     Hex("5B E4 B8 AD 41 5D")},
     {"utf16_span_across_units", 936, {Hex("FF FE 5B 00 2D 4E 5D 00")}, "[", "]", Hex("5B D6 D0 5D")},
 };
 

@@ -1,6 +1,7 @@
 #include "split/cut.h"
 #include "split/piecename.h"
 
+#include "platform/codepage.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -77,6 +80,47 @@ TEST(BigFile, PartsPastFourGiB)
     for (const std::int64_t offset : {std::int64_t{1}, kGiB, 3 * kGiB, size - 2})
         EXPECT_EQ(inPieces(offset), '\0') << "offset " << offset;
     EXPECT_EQ(dir.Entries().size(), 3u);
+}
+
+// A text past 4 GiB on the text route by size: the first NUL is looked for over all of it, and the guard
+// byte of a piece that ends past 4 GiB on a lead byte is read there (about 8 GiB of writing).
+TEST(BigFile, TextPastFourGiBBySize)
+{
+    brasvel::platform::SetAnsiCodePage(936);
+    TempDir dir;
+    if (fs::space(dir.Path()).available < 12 * kGiB)
+        GTEST_SKIP() << "needs 12 GiB of free disk";
+    const fs::path input = dir / "big.txt";
+    const std::int64_t size = 4 * kGiB + 100;
+    const std::int64_t piece = kGiB + 1;
+    // Piece 4 would end past 4 GiB on the lead byte of a character: it takes the second byte too.
+    const std::int64_t lead = 4 * piece - 1;
+    {
+        const Descriptor file(input, O_WRONLY | O_CREAT | O_TRUNC);
+        const std::string block(std::size_t{1} << 20, 'x');
+        for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(block.size())) {
+            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - at, block.size()));
+            ASSERT_EQ(::pwrite(file.Get(), block.data(), count, at), static_cast<ssize_t>(count));
+        }
+        ASSERT_EQ(::pwrite(file.Get(), "\xD6\xD0", 2, lead), 2);
+        ASSERT_EQ(::pwrite(file.Get(), "a", 1, 3 * kGiB), 1);
+        ASSERT_EQ(::pwrite(file.Get(), "z", 1, size - 1), 1);
+    }
+
+    ASSERT_EQ(CutBySize(input.native(), size, piece), CutOutcome::Done);
+
+    const std::int64_t starts[] = {0, piece, 2 * piece, 3 * piece, 4 * piece + 1, size};
+    for (int number = 1; number <= 5; ++number)
+        EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(PieceFileName(input.native(), number))),
+                  starts[number] - starts[number - 1])
+            << "piece " << number;
+    EXPECT_FALSE(fs::exists(PieceFileName(input.native(), 6)));
+    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 3), 3 * kGiB - starts[2]), 'a');
+    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 4), lead - starts[3]), '\xD6');
+    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 4), lead + 1 - starts[3]), '\xD0');
+    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 5), 0), 'x');
+    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 5), size - 1 - starts[4]), 'z');
+    EXPECT_EQ(dir.Entries().size(), 6u);
 }
 
 } // namespace

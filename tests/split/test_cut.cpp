@@ -70,7 +70,9 @@ constexpr std::size_t kBlockSizes[] = {1, 2, 3, 7, 0};
 brasvel::reference::SplitMode ModeOf(Op op)
 {
     using brasvel::reference::SplitMode;
-    return op == Op::BySize ? SplitMode::BySize : op == Op::IntoParts ? SplitMode::IntoParts : SplitMode::AtMarker;
+    return op == Op::BySize      ? SplitMode::BySize
+           : op == Op::IntoParts ? SplitMode::IntoParts
+                                 : SplitMode::AtMarker;
 }
 
 void PrintTo(const FileCase& c, std::ostream* os)
@@ -193,36 +195,103 @@ const FileCase kFileCases[] = {
     {"marker_nul_in_middle_piece", 936, "x.txt", "a;b\0c;d"s, Op::AtMarker, 0, {"a", ";b", ""}, ";"},
     {"marker_back_to_back", 936, "x.txt", "hellohello", Op::AtMarker, 0, {"", "hello", "hello"}},
     {"marker_no_overlap", 936, "x.txt", "aaaa", Op::AtMarker, 0, {"", "aa", "aa"}, "aa"},
-    {"marker_second_byte_skipped_next_taken", 936, "x.txt", Hex("81 41 41 42"), Op::AtMarker, 0,
-     {Hex("81 41"), "AB"}, "A"},
-    {"marker_second_byte_matches_in_1252", 1252, "x.txt", Hex("81 41 42"), Op::AtMarker, 0, {Hex("81"), "AB"},
+    {"marker_second_byte_skipped_next_taken",
+     936,
+     "x.txt",
+     Hex("81 41 41 42"),
+     Op::AtMarker,
+     0,
+     {Hex("81 41"), "AB"},
      "A"},
-    {"marker_chinese", 936, "x.txt", Hex("C4 E3 BA C3 C4 E3"), Op::AtMarker, 0,
-     {"", Hex("C4 E3 BA C3"), Hex("C4 E3")}, Hex("C4 E3")},
-    {"marker_after_long_lead_run", 936, "x.txt", Hex("D6 D6 D6 D6 D6 D6 D6 D6 D6 41 41"), Op::AtMarker, 0,
-     {Hex("D6 D6 D6 D6 D6 D6 D6 D6 D6 41"), "A"}, "A"},
-    {"marker_utf8_split_in_blocks", 936, "x.txt", Hex("E4 BD A0 7C E5 A5 BD 7C E4 BD A0"), Op::AtMarker, 0,
-     {Hex("C4 E3"), Hex("7C BA C3"), Hex("7C C4 E3")}, "|"},
-    {"marker_utf16_odd_length", 936, "x.txt", Hex("FF FE 61 00 7C 00 62 00 63"), Op::AtMarker, 0, {"a", "|bc"},
+    {"marker_second_byte_matches_in_1252",
+     1252,
+     "x.txt",
+     Hex("81 41 42"),
+     Op::AtMarker,
+     0,
+     {Hex("81"), "AB"},
+     "A"},
+    {"marker_chinese",
+     936,
+     "x.txt",
+     Hex("C4 E3 BA C3 C4 E3"),
+     Op::AtMarker,
+     0,
+     {"", Hex("C4 E3 BA C3"), Hex("C4 E3")},
+     Hex("C4 E3")},
+    {"marker_after_long_lead_run",
+     936,
+     "x.txt",
+     Hex("D6 D6 D6 D6 D6 D6 D6 D6 D6 41 41"),
+     Op::AtMarker,
+     0,
+     {Hex("D6 D6 D6 D6 D6 D6 D6 D6 D6 41"), "A"},
+     "A"},
+    {"marker_utf8_split_in_blocks",
+     936,
+     "x.txt",
+     Hex("E4 BD A0 7C E5 A5 BD 7C E4 BD A0"),
+     Op::AtMarker,
+     0,
+     {Hex("C4 E3"), Hex("7C BA C3"), Hex("7C C4 E3")},
+     "|"},
+    {"marker_utf16_odd_length",
+     936,
+     "x.txt",
+     Hex("FF FE 61 00 7C 00 62 00 63"),
+     Op::AtMarker,
+     0,
+     {"a", "|bc"},
      "|"},
     // The guard judges a piece on its own, counting back over long runs of lead-set bytes.
-    {"guard_counts_back_in_piece", 936, "x.txt", Hex("D6 D0 D6 D0 D6 D0 41"), Op::BySize, 3,
+    {"guard_counts_back_in_piece",
+     936,
+     "x.txt",
+     Hex("D6 D0 D6 D0 D6 D0 41"),
+     Op::BySize,
+     3,
      {Hex("D6 D0 D6 D0"), Hex("D6 D0 41")}},
-    {"guard_run_longer_than_blocks", 936, "x.txt", Hex("41 D6 D6 D6 D6 D6 D6 D6 D6 D6 D6 42"), Op::BySize, 6,
+    {"guard_run_longer_than_blocks",
+     936,
+     "x.txt",
+     Hex("41 D6 D6 D6 D6 D6 D6 D6 D6 D6 D6 42"),
+     Op::BySize,
+     6,
      {Hex("41 D6 D6 D6 D6 D6 D6"), Hex("D6 D6 D6 D6 42")}},
     {"guard_piece_size_one", 936, "x.txt", Hex("D6 D0 41 42"), Op::BySize, 1, {Hex("D6 D0"), "A", "B"}},
     {"guard_lone_lead_byte_at_end", 936, "x.txt", Hex("61 62 D6"), Op::BySize, 2, {"ab", Hex("D6")}},
     {"guard_lead_byte_before_nul", 936, "x.txt", "ab\xD6\0cd"s, Op::BySize, 2, {"ab", "\xD6"}},
     {"nul_at_piece_end", 936, "x.txt", "abcd\0ef"s, Op::BySize, 2, {"ab", "cd"}},
-    {"no_guard_in_1252_size_one", 1252, "x.txt", Hex("D6 D0 41 42"), Op::BySize, 1, {Hex("D6"), Hex("D0"), "A", "B"}},
-    {"guard_utf8_converted_in_blocks", 936, "x.txt", Hex("E4 BD A0 E5 A5 BD 41 E4 BD A0"), Op::BySize, 1,
+    {"no_guard_in_1252_size_one",
+     1252,
+     "x.txt",
+     Hex("D6 D0 41 42"),
+     Op::BySize,
+     1,
+     {Hex("D6"), Hex("D0"), "A", "B"}},
+    {"guard_utf8_converted_in_blocks",
+     936,
+     "x.txt",
+     Hex("E4 BD A0 E5 A5 BD 41 E4 BD A0"),
+     Op::BySize,
+     1,
      {Hex("C4 E3"), Hex("BA C3"), "A", Hex("C4 E3")}},
-    {"utf8_not_well_formed_late", 936, "x.txt", Hex("E4 BD A0 41 42 C4 E3"), Op::BySize, 3,
+    {"utf8_not_well_formed_late",
+     936,
+     "x.txt",
+     Hex("E4 BD A0 41 42 C4 E3"),
+     Op::BySize,
+     3,
      {Hex("E4 BD A0 41"), Hex("42 C4 E3")}},
     {"utf16_odd_length", 936, "x.txt", Hex("FF FE 61 00 62 00 63"), Op::BySize, 1, {"a", "b", "c"}},
     {"one_byte_file_in_parts", 936, "x.txt", "ab", Op::IntoParts, 2, {"a", "b"}},
     {"parts_more_than_lines", 936, "x.txt", "a\nb\nc\n", Op::IntoParts, 5, {"a", "\n", "b", "\n", "c\n"}},
-    {"parts_utf8_counted_in_text", 936, "x.txt", Hex("E4 BD A0 E5 A5 BD E4 BD A0 E5 A5 BD"), Op::IntoParts, 2,
+    {"parts_utf8_counted_in_text",
+     936,
+     "x.txt",
+     Hex("E4 BD A0 E5 A5 BD E4 BD A0 E5 A5 BD"),
+     Op::IntoParts,
+     2,
      {Hex("C4 E3 BA C3"), Hex("C4 E3 BA C3")}},
 };
 
@@ -353,8 +422,8 @@ TEST(SplitErrors, AnInputShorterThanItsSizeLeavesNoPiece)
 TEST(SplitText, AgreesWithTheInMemoryReference)
 {
     std::mt19937 random(7);
-    const std::string alphabet[] = {"a", "\n", "\xD6", "\xD0", "\x81", "A", "\xE4\xBD\xA0", "\xE5",
-                                    std::string(1, '\0'), "ab"};
+    const std::string alphabet[] = {
+        "a", "\n", "\xD6", "\xD0", "\x81", "A", "\xE4\xBD\xA0", "\xE5", std::string(1, '\0'), "ab"};
     const std::string marks[] = {"", "", "\xEF\xBB\xBF", "\xFF\xFE"};
     TempDir dir;
     const fs::path input = dir / "in.txt";
@@ -373,8 +442,8 @@ TEST(SplitText, AgreesWithTheInMemoryReference)
         brasvel::textio::SetTextBlockSize(block);
         Split(op, input, value, marker);
         const auto expected = brasvel::reference::SplitText(file, ModeOf(op), value, marker);
-        ASSERT_EQ(PiecesOf(input), expected) << ToHex(file) << " op " << static_cast<int>(op) << " value " << value
-                                             << " marker " << ToHex(marker) << " block " << block;
+        ASSERT_EQ(PiecesOf(input), expected) << ToHex(file) << " op " << static_cast<int>(op) << " value "
+                                             << value << " marker " << ToHex(marker) << " block " << block;
         ASSERT_EQ(dir.Entries().size(), 1 + expected.size());
     }
     brasvel::textio::SetTextBlockSize(0);
