@@ -8,6 +8,19 @@ namespace brasvel::merge
 namespace
 {
 
+// The sizes of the files together, as far as they can be taken now; a file that cannot fails when read.
+std::int64_t TotalSize(const std::vector<std::filesystem::path>& files)
+{
+    std::int64_t total = 0;
+    for (const auto& file : files) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        if (!ec)
+            total += static_cast<std::int64_t>(size);
+    }
+    return total;
+}
+
 void GatherSpans(textio::TextSource& text, std::string_view start, std::string_view end, GatheredText& out)
 {
     bool inSpan = false;
@@ -36,17 +49,22 @@ void GatherSpans(textio::TextSource& text, std::string_view start, std::string_v
 } // namespace
 
 void GatherSpansFromFiles(const std::vector<std::filesystem::path>& files, std::string_view start,
-                          std::string_view end, GatheredText& out)
+                          std::string_view end, GatheredText& out, platform::ProgressSink* sink)
 {
+    platform::Progress progress(sink, TotalSize(files));
+    std::int64_t before = 0;
     for (const auto& file : files) {
-        textio::TextSource source(file);
-        const std::int64_t before = out.Size();
+        progress.SetBase(before);
+        textio::TextSource source(file, &progress);
+        before += source.FileSize();
+        const std::int64_t gathered = out.Size();
         textio::ReadText(source, [&](textio::TextSource& text) {
             // A second reading of the file starts where the first began.
-            out.Truncate(before);
+            out.Truncate(gathered);
             GatherSpans(text, start, end, out);
         });
     }
+    progress.Finish();
 }
 
 } // namespace brasvel::merge

@@ -2,6 +2,7 @@
 // The marker merge's gathering: every span from a start marker through the next end marker.
 
 #include "merge/gatheredtext.h"
+#include "platform/progress.h"
 
 #include <filesystem>
 #include <string_view>
@@ -15,8 +16,10 @@ namespace brasvel::merge
 // after that start. A start with no end after it ends the file. Occurrences that begin on the second byte of
 // a double-byte character do not count. Both markers must be non-empty. Reads each file in bounded blocks;
 // spans of any size go to `out`, which is not emptied here. Throws FileOpenError, StreamReadError for a
-// file (the spans of the files before it stay in `out`), FileCreateError, StreamWriteError for `out`.
+// file (the spans of the files before it stay in `out`), FileCreateError, StreamWriteError for `out`;
+// OperationCancelled when `progress`, told the bytes read of all the files, says stop.
 void GatherSpansFromFiles(const std::vector<std::filesystem::path>& files, std::string_view start,
-                          std::string_view end, GatheredText& out);
+                          std::string_view end, GatheredText& out,
+                          platform::ProgressSink* progress = nullptr);
 
 } // namespace brasvel::merge

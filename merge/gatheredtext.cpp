@@ -62,15 +62,17 @@ void GatheredText::Truncate(std::int64_t size)
         m_firstNul = -1;
 }
 
-void GatheredText::Save(const std::filesystem::path& fileName)
+void GatheredText::Save(const std::filesystem::path& fileName, platform::ProgressSink* sink)
 {
     const std::int64_t length = m_firstNul >= 0 ? m_firstNul : Size();
+    platform::Progress progress(sink, length);
     platform::OutputFile out(fileName);
     if (m_file)
-        m_file->CopyTo(out, std::min(length, m_flushed));
+        m_file->CopyTo(out, std::min(length, m_flushed), &progress);
     if (length > m_flushed)
         out.Write(m_buffer.data(), static_cast<std::size_t>(length - m_flushed));
     out.Commit();
+    progress.Finish();
 }
 
 } // namespace brasvel::merge

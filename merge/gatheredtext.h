@@ -25,9 +25,10 @@ public:
     void Append(std::string_view bytes);
     // Drops everything from `size` on.
     void Truncate(std::int64_t size);
-    // Writes the bytes before the first NUL as the whole content of `fileName`, as SaveText does.
-    // Throws FileCreateError, StreamWriteError, StreamReadError.
-    void Save(const std::filesystem::path& fileName);
+    // Writes the bytes before the first NUL as the whole content of `fileName`, as SaveText does, telling
+    // `progress` the bytes written. Throws FileCreateError, StreamWriteError, StreamReadError,
+    // OperationCancelled.
+    void Save(const std::filesystem::path& fileName, platform::ProgressSink* progress = nullptr);
 
 private:
     void Flush();

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <system_error>
 
 namespace brasvel::platform
@@ -20,15 +21,24 @@ namespace
 {
 
 constexpr std::size_t kBlock = std::size_t{4} << 20;
+constexpr std::int64_t kCopyStep = std::int64_t{16} << 20;
 
-mode_t CurrentUmask()
+// Creates a new file ".brasvel-XXXXXX" in the folder with `mode` (less the umask), as mkostemp does but
+// without a second call to set the mode; its name goes to `name`. -1 with errno on failure.
+int CreateTemporary(const fs::path& folder, mode_t mode, fs::path& name)
 {
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string leaf = ".brasvel-";
+        for (int i = 0; i < 6; ++i)
+            leaf += kLetters[random() % (sizeof kLetters - 1)];
+        name = folder / leaf;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // Reads up to `count` bytes, fewer only at the end; from `*offset` (advanced) when given, else from the
@@ -169,16 +179,16 @@ OutputFile::OutputFile(const fs::path& requested) : m_target(requested)
     if (nameMax > 0 && m_target.filename().native().size() > static_cast<std::size_t>(nameMax))
         throw FileCreateError(requested, ENAMETOOLONG);
 
-    std::string pattern = (folder / ".brasvel-XXXXXX").native();
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // A new file gets the mode an ordinary create would give it, through the umask; a replaced one keeps its
+    // own.
+    m_fd = CreateTemporary(folder, exists ? 0600 : 0666, m_temporary);
     if (m_fd < 0)
         throw FileCreateError(requested, errno);
-    m_temporary = pattern;
-
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    ::fchmod(m_fd, mode);
-    if (exists && ::fchown(m_fd, st.st_uid, st.st_gid) != 0) {
-        // Keeping the owner needs privileges; the file then belongs to whoever saves it.
+    if (exists) {
+        ::fchmod(m_fd, st.st_mode & 07777);
+        if (::fchown(m_fd, st.st_uid, st.st_gid) != 0) {
+            // Keeping the owner needs privileges; the file then belongs to whoever saves it.
+        }
     }
 }
 
@@ -236,12 +246,14 @@ namespace
 
 // Copies exactly `count` bytes from `*offset` (advanced) of `inFd`, or from its position when `offset` is
 // null, to the output's end.
-void CopyFromDescriptor(int inFd, std::int64_t* offset, OutputFile& output, std::int64_t count)
+void CopyFromDescriptor(int inFd, std::int64_t* offset, OutputFile& output, std::int64_t count,
+                        Progress* progress)
 {
-    // The kernel copies without a trip through user memory where both files allow it.
+    // The kernel copies without a trip through user memory where both files allow it; in steps that let
+    // progress be told and a cancel be heard.
     bool kernelCopy = true;
     while (count > 0 && kernelCopy) {
-        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, std::int64_t{1} << 30));
+        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyStep));
         off_t position = offset ? *offset : 0;
         const ssize_t n =
             ::copy_file_range(inFd, offset ? &position : nullptr, output.Descriptor(), nullptr, chunk, 0);
@@ -249,6 +261,8 @@ void CopyFromDescriptor(int inFd, std::int64_t* offset, OutputFile& output, std:
             count -= n;
             if (offset)
                 *offset += n;
+            if (progress)
+                progress->Add(n);
         } else if (n == 0) {
             throw StreamReadError();
         } else if (errno == EINTR) {
@@ -272,19 +286,22 @@ void CopyFromDescriptor(int inFd, std::int64_t* offset, OutputFile& output, std:
             throw StreamReadError();
         output.Write(buffer.get(), want);
         count -= static_cast<std::int64_t>(want);
+        if (progress)
+            progress->Add(static_cast<std::int64_t>(want));
     }
 }
 
 } // namespace
 
-void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count)
+void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count, Progress* progress)
 {
-    CopyFromDescriptor(input.Descriptor(), nullptr, output, count);
+    CopyFromDescriptor(input.Descriptor(), nullptr, output, count, progress);
 }
 
-void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count)
+void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count,
+                 Progress* progress)
 {
-    CopyFromDescriptor(input.Descriptor(), &offset, output, count);
+    CopyFromDescriptor(input.Descriptor(), &offset, output, count, progress);
 }
 
 // ---- ScratchFile
@@ -329,10 +346,10 @@ void ScratchFile::Truncate(std::int64_t size)
     m_size = size;
 }
 
-void ScratchFile::CopyTo(OutputFile& output, std::int64_t count) const
+void ScratchFile::CopyTo(OutputFile& output, std::int64_t count, Progress* progress) const
 {
     std::int64_t offset = 0;
-    CopyFromDescriptor(m_fd, &offset, output, count);
+    CopyFromDescriptor(m_fd, &offset, output, count, progress);
 }
 
 } // namespace brasvel::platform

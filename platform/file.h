@@ -1,6 +1,8 @@
 #pragma once
 // File services: reading an existing file, and writing a file safely.
 
+#include "platform/progress.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -62,12 +64,14 @@ private:
     bool m_failed = false;
 };
 
-// Copies exactly `count` bytes from the input's position to the output's end, in bounded blocks.
-// Throws StreamReadError when the input ends early, StreamWriteError when the output fails.
-void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count);
+// Copies exactly `count` bytes from the input's position to the output's end, in bounded blocks, adding
+// them to `progress`. Throws StreamReadError when the input ends early, StreamWriteError when the output
+// fails, OperationCancelled.
+void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count, Progress* progress = nullptr);
 
 // The same from `offset` of the input, leaving its position where it was.
-void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count);
+void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count,
+                 Progress* progress = nullptr);
 
 // A nameless file in the system's temporary folder for text too big to hold in memory; it disappears
 // with the object (or the process). Throws FileCreateError, StreamWriteError, StreamReadError.
@@ -84,7 +88,7 @@ public:
     void Truncate(std::int64_t size);
     std::int64_t Size() const { return m_size; }
     // Copies the first `count` bytes to the output's end.
-    void CopyTo(OutputFile& output, std::int64_t count) const;
+    void CopyTo(OutputFile& output, std::int64_t count, Progress* progress = nullptr) const;
 
 private:
     int m_fd = -1;

@@ -5,10 +5,12 @@
 namespace brasvel::replace
 {
 
-textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldString, std::string_view newString)
+textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldString, std::string_view newString,
+                                platform::ProgressSink* sink)
 {
     if (oldString.empty())
         return textio::Text(text);
+    platform::Progress progress(sink, static_cast<std::int64_t>(text.size()));
     textio::Text result;
     result.reserve(text.size());
     textio::CharacterSearch search(text);
@@ -18,8 +20,10 @@ textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldStrin
         result.append(newString);
         rest = hit + oldString.size();
         search.RestartAt(rest);
+        progress.Tell(static_cast<std::int64_t>(rest));
     }
     result.append(text.substr(rest));
+    progress.Finish();
     return result;
 }
 

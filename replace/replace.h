@@ -1,6 +1,7 @@
 #pragma once
 // Find and replace on a Text.
 
+#include "platform/progress.h"
 #include "textio/text.h"
 
 #include <string_view>
@@ -11,8 +12,9 @@ namespace brasvel::replace
 // Replaces every non-overlapping occurrence of `oldString`, left to right, that does not begin on the second
 // byte of a double-byte character, by `newString`. After each occurrence the rest of the text is judged on
 // its own by the lead-byte test. The new string is never searched again. An empty `oldString` leaves the text
-// as it is. Linear in the text and the number of occurrences.
-textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldString,
-                                std::string_view newString);
+// as it is. Linear in the text and the number of occurrences. Tells `progress` how far it has come and
+// throws OperationCancelled when it says stop.
+textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldString, std::string_view newString,
+                                platform::ProgressSink* progress = nullptr);
 
 } // namespace brasvel::replace

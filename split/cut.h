@@ -3,7 +3,10 @@
 // Text files (by extension) are cut as text and never inside a double-byte character; other files are
 // cut byte for byte. The text routes read the file in bounded blocks, never whole. A split is one unit:
 // its pieces get their names only once the last is written, so a failure leaves the folder as it was.
-// Errors propagate as the platform's FileError types.
+// Each tells `progress` how many bytes of the input it has gone through, and stops (OperationCancelled)
+// when it says so. Errors propagate as the platform's FileError types.
+
+#include "platform/progress.h"
 
 #include <cstdint>
 #include <string_view>
@@ -18,22 +21,26 @@ enum class CutOutcome { Done, TooSmall, MarkerNotFound };
 // pieceSize (one more byte where a piece would end on a lead byte), the remainder a piece of its own.
 // Other files: CutBinary with fileSize div pieceSize pieces, the last taking the remainder.
 // Requires pieceSize > 0.
-CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize);
+CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize,
+                     platform::ProgressSink* progress = nullptr);
 
 // Exactly `parts` pieces where the content allows: pieces 1..parts-1 of size div parts, the last one
 // the rest; a text that runs out early (the guard bytes) gives fewer. The size is fileSize on the
 // byte-exact route, the length of the loaded text up to its first NUL on the text route. TooSmall
 // (nothing written) for one part, an empty file, or more parts than bytes. Requires parts > 0.
-CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts);
+CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
+                        platform::ProgressSink* progress = nullptr);
 
 // Byte-exact: `count` pieces, 1..count-1 of pieceSize bytes and the last all the rest of fileSize.
 // Streams in bounded blocks; never holds a piece in memory. Throws FileOpenError, FileCreateError,
 // StreamReadError (the input is shorter than fileSize), StreamWriteError.
-void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count);
+void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count,
+               platform::ProgressSink* progress = nullptr);
 
 // Cuts the loaded text (whatever the extension) before every occurrence of the marker that does not
 // begin on the second byte of a double-byte character. MarkerNotFound (nothing written, the file not
 // read when the marker is empty) when the marker is empty or never occurs.
-CutOutcome CutByString(std::string_view inputPath, std::string_view marker);
+CutOutcome CutByString(std::string_view inputPath, std::string_view marker,
+                       platform::ProgressSink* progress = nullptr);
 
 } // namespace brasvel::split

@@ -6,17 +6,20 @@
 namespace brasvel::split
 {
 
-void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count)
+void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count,
+               platform::ProgressSink* sink)
 {
     platform::InputFile input{std::filesystem::path(inputPath)};
+    platform::Progress progress(sink, fileSize);
     PieceSet pieces(inputPath);
     std::int64_t left = fileSize;
     for (std::int64_t number = 1; number <= count; ++number) {
         const std::int64_t size = number < count ? pieceSize : left;
-        platform::CopyBytes(input, pieces.Next(), size);
+        platform::CopyBytes(input, pieces.Next(), size, &progress);
         left -= size;
     }
     pieces.Commit();
+    progress.Finish();
 }
 
 } // namespace brasvel::split

@@ -53,15 +53,18 @@ template <typename Cut> Pieces CutFileBytes(textio::TextSource& text, Cut cut)
 
 } // namespace
 
-CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize)
+CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize,
+                     platform::ProgressSink* sink)
 {
     if (fileSize <= pieceSize)
         return CutOutcome::TooSmall;
     if (!TakesTextRoute(inputPath)) {
-        CutBinary(inputPath, fileSize, pieceSize, fileSize / pieceSize);
+        CutBinary(inputPath, fileSize, pieceSize, fileSize / pieceSize, sink);
         return CutOutcome::Done;
     }
-    textio::TextSource source{std::filesystem::path(inputPath)};
+    platform::Progress progress(sink, 0);
+    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    progress.SetTotal(source.FileSize());
     textio::ReadText(source, [&](textio::TextSource& text) {
         const auto cut = [&](std::int64_t length) {
             auto pieces = std::make_unique<PieceSet>(inputPath);
@@ -74,19 +77,22 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
         const Pieces pieces = text.IsFileBytes() ? CutFileBytes(text, cut) : cut(0);
         pieces->Commit();
     });
+    progress.Finish();
     return CutOutcome::Done;
 }
 
-CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts)
+CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
+                        platform::ProgressSink* sink)
 {
     const std::int64_t pieceSize = fileSize / parts;
     if (fileSize <= pieceSize || pieceSize == 0)
         return CutOutcome::TooSmall;
     if (!TakesTextRoute(inputPath)) {
-        CutBinary(inputPath, fileSize, pieceSize, parts);
+        CutBinary(inputPath, fileSize, pieceSize, parts, sink);
         return CutOutcome::Done;
     }
-    textio::TextSource source{std::filesystem::path(inputPath)};
+    platform::Progress progress(sink, 0);
+    textio::TextSource source{std::filesystem::path(inputPath), &progress};
     return textio::ReadText(source, [&](textio::TextSource& text) {
         // A marked file is shorter once converted: the parts come from the text, not the file.
         const auto cut = [&](std::int64_t length) -> Pieces {
@@ -98,10 +104,22 @@ CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::
             CutIntoPieces(cursor, *pieces, textPieceSize, parts);
             return pieces;
         };
-        const Pieces pieces = text.IsFileBytes() ? CutFileBytes(text, cut) : cut(text.LengthToFirstNul());
+        Pieces pieces;
+        progress.SetBase(0);
+        if (text.IsFileBytes()) {
+            progress.SetTotal(text.FileSize());
+            pieces = CutFileBytes(text, cut);
+        } else {
+            // Two passes over the file: one counts the converted Text, one cuts it.
+            progress.SetTotal(2 * text.FileSize());
+            const std::int64_t length = text.LengthToFirstNul();
+            progress.SetBase(text.FileSize());
+            pieces = cut(length);
+        }
         if (!pieces)
             return CutOutcome::TooSmall;
         pieces->Commit();
+        progress.Finish();
         return CutOutcome::Done;
     });
 }

@@ -60,13 +60,17 @@ CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std
 
 } // namespace
 
-CutOutcome CutByString(std::string_view inputPath, std::string_view marker)
+CutOutcome CutByString(std::string_view inputPath, std::string_view marker, platform::ProgressSink* sink)
 {
     if (marker.empty())
         return CutOutcome::MarkerNotFound;
-    textio::TextSource source{std::filesystem::path(inputPath)};
-    return textio::ReadText(source,
-                            [&](textio::TextSource& text) { return CutAtMarker(text, inputPath, marker); });
+    platform::Progress progress(sink, 0);
+    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    progress.SetTotal(source.FileSize());
+    const CutOutcome outcome = textio::ReadText(
+        source, [&](textio::TextSource& text) { return CutAtMarker(text, inputPath, marker); });
+    progress.Finish();
+    return outcome;
 }
 
 } // namespace brasvel::split

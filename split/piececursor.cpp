@@ -48,7 +48,10 @@ void PieceCursor::MoveInto(platform::OutputFile& out, std::int64_t count)
 {
     if (m_source.IsFileBytes()) {
         const std::int64_t moved = std::min(count, m_length - m_position);
-        platform::CopyBytesAt(m_source.File(), m_source.TextStart() + m_position, out, moved);
+        platform::Progress* progress = m_source.ProgressMeter();
+        if (progress)
+            progress->Tell(m_source.TextStart() + m_position);
+        platform::CopyBytesAt(m_source.File(), m_source.TextStart() + m_position, out, moved, progress);
         m_position += moved;
         return;
     }

@@ -3,15 +3,18 @@
 #include "platform/file.h"
 #include "textio/textsource.h"
 
+#include <algorithm>
 #include <string>
 
 namespace brasvel::textio
 {
 
-Text LoadText(const std::filesystem::path& fileName)
+Text LoadText(const std::filesystem::path& fileName, platform::ProgressSink* sink)
 {
-    TextSource source(fileName);
-    return ReadText(source, [](TextSource& text) {
+    platform::Progress progress(sink, 0);
+    TextSource source(fileName, &progress);
+    progress.SetTotal(source.FileSize());
+    return ReadText(source, [&progress](TextSource& text) {
         // A character seldom takes more bytes in an ANSI code page than in the file (only the odd last byte
         // of a UTF-16 file may), so the bytes after the mark are nearly always room enough.
         Text loaded(static_cast<std::size_t>(text.FileBytesLength()) + 16, '\0');
@@ -25,16 +28,24 @@ Text LoadText(const std::filesystem::path& fileName)
             used += got;
         }
         loaded.resize(used);
+        progress.Finish();
         return loaded;
     });
 }
 
-void SaveText(const std::filesystem::path& fileName, std::string_view text)
+void SaveText(const std::filesystem::path& fileName, std::string_view text, platform::ProgressSink* sink)
 {
     const std::string_view content = UpToFirstNul(text);
+    platform::Progress progress(sink, static_cast<std::int64_t>(content.size()));
     platform::OutputFile file(fileName);
-    file.Write(content.data(), content.size());
+    constexpr std::size_t kStep = std::size_t{16} << 20;
+    for (std::size_t at = 0; at < content.size(); at += kStep) {
+        const std::size_t count = std::min(kStep, content.size() - at);
+        file.Write(content.data() + at, count);
+        progress.Tell(static_cast<std::int64_t>(at + count));
+    }
     file.Commit();
+    progress.Finish();
 }
 
 std::int64_t FileSizeOf(const std::filesystem::path& fileName)

@@ -1,6 +1,7 @@
 #pragma once
 // Reading files as Text (with byte-order-mark detection and conversion) and writing Text to files.
 
+#include "platform/progress.h"
 #include "textio/text.h"
 
 #include <cstdint>
@@ -19,12 +20,14 @@ enum TextEncoding : std::uint8_t {
 
 // The file's content as Text: UTF-16 (marked) up to its first zero unit, converted; UTF-8 (marked or not)
 // converted when well-formed; anything else, and UTF-8 that is not well-formed, the bytes after the mark.
-// Throws FileOpenError, StreamReadError.
-Text LoadText(const std::filesystem::path& fileName);
+// Tells `progress` the bytes read. Throws FileOpenError, StreamReadError, OperationCancelled.
+Text LoadText(const std::filesystem::path& fileName, platform::ProgressSink* progress = nullptr);
 
 // Makes the bytes of `text` before its first NUL the whole content of the file, without a mark, safely:
-// on failure the file keeps its old content. Throws FileCreateError, StreamWriteError.
-void SaveText(const std::filesystem::path& fileName, std::string_view text);
+// on failure the file keeps its old content. Tells `progress` the bytes written. Throws FileCreateError,
+// StreamWriteError, OperationCancelled.
+void SaveText(const std::filesystem::path& fileName, std::string_view text,
+              platform::ProgressSink* progress = nullptr);
 
 // The size of an existing file in bytes. Throws FileOpenError.
 std::int64_t FileSizeOf(const std::filesystem::path& fileName);

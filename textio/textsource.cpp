@@ -43,8 +43,8 @@ void SetTextBlockSize(std::size_t size)
     g_blockSize = size ? size : kTextBlockSize;
 }
 
-TextSource::TextSource(const std::filesystem::path& fileName)
-    : m_file(fileName), m_fileSize(m_file.Size()), m_blockSize(g_blockSize)
+TextSource::TextSource(const std::filesystem::path& fileName, platform::Progress* progress)
+    : m_file(fileName), m_progress(progress), m_fileSize(m_file.Size()), m_blockSize(g_blockSize)
 {
     unsigned char head[3] = {};
     const std::size_t got = m_file.ReadAt(0, reinterpret_cast<char*>(head), 3);
@@ -133,6 +133,8 @@ std::size_t TextSource::Read(char* buffer, std::size_t capacity)
     if (m_file.ReadAt(m_readAt, buffer, want) != want)
         throw platform::StreamReadError();
     m_readAt += static_cast<std::int64_t>(want);
+    if (m_progress)
+        m_progress->Tell(m_readAt);
     return want;
 }
 
@@ -142,6 +144,8 @@ void TextSource::ReadRaw()
     if (m_file.ReadAt(m_readAt, m_raw.data(), want) != want)
         throw platform::StreamReadError();
     m_readAt += static_cast<std::int64_t>(want);
+    if (m_progress)
+        m_progress->Tell(m_readAt);
     m_rawBegin = 0;
     m_rawEnd = want;
     m_rawDone = m_readAt >= m_fileSize;

@@ -33,8 +33,9 @@ class TextSource
 public:
     // Opens the file and reads its mark. A file with a UTF-16 mark is converted; any other is converted as
     // UTF-8 when its first non-ASCII character is well-formed UTF-8, else (and when it is all ASCII) its
-    // Text is its own bytes after the mark. Throws FileOpenError, StreamReadError.
-    explicit TextSource(const std::filesystem::path& fileName);
+    // Text is its own bytes after the mark. Reading tells `progress` the file offset reached (Read throws
+    // OperationCancelled). Throws FileOpenError, StreamReadError.
+    explicit TextSource(const std::filesystem::path& fileName, platform::Progress* progress = nullptr);
     ~TextSource();
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;
@@ -47,6 +48,8 @@ public:
     bool IsFileBytes() const { return !m_encoder; }
     std::int64_t TextStart() const { return m_textStart; }
     const platform::InputFile& File() const { return m_file; }
+    std::int64_t FileSize() const { return m_fileSize; }
+    platform::Progress* ProgressMeter() const { return m_progress; }
     // The length of a Text of the file's own bytes.
     std::int64_t FileBytesLength() const { return m_fileSize - m_textStart; }
 
@@ -94,6 +97,7 @@ private:
     void StartConversion();
 
     platform::InputFile m_file;
+    platform::Progress* m_progress;
     std::int64_t m_fileSize = 0;
     TextEncoding m_encoding = teNone;
     std::int64_t m_textStart = 0;

@@ -88,9 +88,10 @@ TEST_P(SplitFiles, WritesThePieces)
 {
     const FileCase& c = GetParam();
     SetAnsiCodePage(c.page);
-    if (c.op == Op::AtMarker || IsTextExtension(ExtensionOf(c.fileName)))
+    if (c.op == Op::AtMarker || IsTextExtension(ExtensionOf(c.fileName))) {
         EXPECT_EQ(brasvel::reference::SplitText(c.content, ModeOf(c.op), c.value, c.marker), c.pieces)
             << "the in-memory reference";
+    }
     for (const std::size_t block : kBlockSizes) {
         brasvel::textio::SetTextBlockSize(block);
         TempDir dir;
