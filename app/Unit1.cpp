@@ -3,14 +3,15 @@
 #include "merge/filenamepart.h"
 #include "merge/gather.h"
 #include "merge/plainmerge.h"
-#include "platform/ui/conversions.h"
-#include "platform/ui/errorguard.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/shell.h"
-#include "platform/ui/tapplicationevents.h"
 #include "replace/replace.h"
 #include "split/cut.h"
 #include "textio/textfile.h"
+#include "ui/conversions.h"
+#include "ui/errorguard.h"
+#include "ui/longwork.h"
+#include "ui/messagebox.h"
+#include "ui/shell.h"
+#include "ui/tapplicationevents.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -69,6 +70,12 @@ const QString kReplaceTitle = QStringLiteral("字符替换");
 // "MS Sans Serif" where it exists; else a sans font with the Chinese glyphs.
 const QStringList kFontFamilies = {QStringLiteral("MS Sans Serif"), QStringLiteral("WenQuanYi Micro Hei"),
                                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")};
+
+// The file name part of a path, as a label shows it.
+QString FileNameOf(const std::string& path)
+{
+    return FromNativePath(merge::FileNamePart(path));
+}
 
 std::vector<std::filesystem::path> PathsOf(const std::vector<std::string>& list)
 {
@@ -180,6 +187,11 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Work that runs stops first, leaving nothing behind; the window closes once it has.
+    if (ui::CancelLongWorkThenClose()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -270,9 +282,22 @@ void TForm1::Button1Click()
     });
 }
 
+split::CutOutcome TForm1::RunSplit(
+    const std::function<split::CutOutcome(const std::string& path, platform::ProgressSink& progress)>& cut)
+{
+    const std::string path = PathText(m_inputEdit);
+    split::CutOutcome outcome{};
+    ui::RunLongWork(this, ui::WorkLabel(QStringLiteral("切割"), FileNameOf(path)),
+                    [&](platform::ProgressSink& progress) { outcome = cut(path, progress); });
+    return outcome;
+}
+
 void TForm1::CutBySize(std::int64_t pieceSize)
 {
-    if (split::CutBySize(PathText(m_inputEdit), m_fileSize, pieceSize) == split::CutOutcome::TooSmall)
+    const auto outcome = RunSplit([&](const std::string& path, platform::ProgressSink& progress) {
+        return split::CutBySize(path, m_fileSize, pieceSize, &progress);
+    });
+    if (outcome == split::CutOutcome::TooSmall)
         Notice(QStringLiteral("文件大小小于或等于分割数"), kTooSmallTitle);
     else
         Notice(QStringLiteral("切割完毕！！收工！！！"), kSplitTitle);
@@ -280,7 +305,10 @@ void TForm1::CutBySize(std::int64_t pieceSize)
 
 void TForm1::CutIntoParts(std::int64_t parts)
 {
-    if (split::CutIntoParts(PathText(m_inputEdit), m_fileSize, parts) == split::CutOutcome::TooSmall)
+    const auto outcome = RunSplit([&](const std::string& path, platform::ProgressSink& progress) {
+        return split::CutIntoParts(path, m_fileSize, parts, &progress);
+    });
+    if (outcome == split::CutOutcome::TooSmall)
         Notice(QStringLiteral("文件大小小于或等于分割数"), kTooSmallTitle);
     else
         Notice(QStringLiteral("切割完毕！！收工！！！"), kSplitTitle);
@@ -288,8 +316,11 @@ void TForm1::CutIntoParts(std::int64_t parts)
 
 void TForm1::CutByString()
 {
-    if (split::CutByString(PathText(m_inputEdit), ToText(m_hello->text())) ==
-        split::CutOutcome::MarkerNotFound)
+    const textio::Text marker = ToText(m_hello->text());
+    const auto outcome = RunSplit([&](const std::string& path, platform::ProgressSink& progress) {
+        return split::CutByString(path, marker, &progress);
+    });
+    if (outcome == split::CutOutcome::MarkerNotFound)
         Notice(QStringLiteral("该文件没有相关字符，对此我们无从下手。。。"), kSplitTitle);
     else
         Notice(QStringLiteral("切割完毕，按照文件出现指定字符切割。。。"), kSplitTitle);
@@ -361,15 +392,21 @@ void TForm1::Button6Click()
 void TForm1::MergeByMarkers()
 {
     m_mergeText.Clear();
-    merge::GatherSpansFromFiles(PathsOf(m_fileList), ToText(m_sta->text()), ToText(m_end->text()),
-                                m_mergeText);
+    const auto files = PathsOf(m_fileList);
+    const textio::Text start = ToText(m_sta->text());
+    const textio::Text end = ToText(m_end->text());
+    ui::RunLongWork(this, ui::WorkLabel(QStringLiteral("合并")), [&](platform::ProgressSink& progress) {
+        merge::GatherSpansFromFiles(files, start, end, m_mergeText, &progress);
+    });
     if (m_mergeText.Empty()) {
         Notice(QStringLiteral("很抱歉！我们没有找到你给出的开始字串和结束字串。。。"), kMergeTitle);
         return;
     }
     if (!SaveDialog1.Execute(this))
         return;
-    m_mergeText.Save(ToNativePath(SaveDialog1.FileName()));
+    const std::string output = ToNativePath(SaveDialog1.FileName());
+    ui::RunLongWork(this, ui::WorkLabel(QStringLiteral("保存"), FileNameOf(output)),
+                    [&](platform::ProgressSink& progress) { m_mergeText.Save(output, &progress); });
     Notice(QStringLiteral("OK!!完工！！！"), kMergeTitle);
 }
 
@@ -377,7 +414,10 @@ void TForm1::MergePlain()
 {
     if (!SaveDialog1.Execute(this))
         return;
-    merge::MergePlain(PathsOf(m_fileList), ToNativePath(SaveDialog1.FileName()));
+    const auto files = PathsOf(m_fileList);
+    const std::string output = ToNativePath(SaveDialog1.FileName());
+    ui::RunLongWork(this, ui::WorkLabel(QStringLiteral("合并")),
+                    [&](platform::ProgressSink& progress) { merge::MergePlain(files, output, &progress); });
     Notice(QStringLiteral("OK!!完工！！！"), kMergeTitle);
 }
 
@@ -393,8 +433,20 @@ void TForm1::m_repBroClick()
 
 void TForm1::OpenReplaceFile(const std::string& path)
 {
+    const QString before = m_repEdit->text();
     ui::SetPathText(m_repEdit, path);
-    m_repRich->SetText(textio::LoadText(path));
+    const QString label = ui::WorkLabel(QStringLiteral("读取"), FileNameOf(path));
+    try {
+        textio::Text text;
+        ui::RunLongWork(this, label,
+                        [&](platform::ProgressSink& progress) { text = textio::LoadText(path, &progress); });
+        ui::RunOnWindowThread(this, label,
+                              [&](platform::ProgressSink& progress) { m_repRich->SetText(text, &progress); });
+    } catch (const platform::OperationCancelled&) {
+        // A cancelled load leaves the page as it was.
+        m_repEdit->setText(before);
+        throw;
+    }
 }
 
 void TForm1::m_repButClick()
@@ -407,12 +459,25 @@ void TForm1::m_repButClick()
             m_repEdit1->setFocus();
             return;
         }
-        m_repRich->SetText(replace::ReplaceOccurrences(m_repRich->Text(), ToText(m_repEdit1->text()),
-                                                       ToText(m_repEdit2->text())));
+        const textio::Text text = m_repRich->Text();
+        const textio::Text oldString = ToText(m_repEdit1->text());
+        const textio::Text newString = ToText(m_repEdit2->text());
+        const QString label = ui::WorkLabel(QStringLiteral("替换"));
+        textio::Text replaced;
+        ui::RunLongWork(this, label, [&](platform::ProgressSink& progress) {
+            replaced = replace::ReplaceOccurrences(text, oldString, newString, &progress);
+        });
+        ui::RunOnWindowThread(
+            this, label, [&](platform::ProgressSink& progress) { m_repRich->SetText(replaced, &progress); });
         const int answer = ui::MessageBox(this, QStringLiteral("替换完毕，是否需要保存？？？"), kReplaceTitle,
                                           ui::MB_YESNO | ui::MB_ICONWARNING);
-        if (answer == ui::IDYES && SaveDialog1.Execute(this))
-            textio::SaveText(ToNativePath(SaveDialog1.FileName()), m_repRich->Text());
+        if (answer == ui::IDYES && SaveDialog1.Execute(this)) {
+            const std::string output = ToNativePath(SaveDialog1.FileName());
+            const textio::Text saved = m_repRich->Text();
+            ui::RunLongWork(
+                this, ui::WorkLabel(QStringLiteral("保存"), FileNameOf(output)),
+                [&](platform::ProgressSink& progress) { textio::SaveText(output, saved, &progress); });
+        }
     });
 }
 

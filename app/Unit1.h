@@ -4,18 +4,22 @@
 //   split/    the three split modes and the piece file names     (split page)
 //   merge/    the gathering of marked spans and the plain merge   (merge page)
 //   replace/  the replacement of every occurrence                 (replace page)
-//   textio/   Text from and to files; platform/ the code page, file services, and (ui/) the adapters,
-//             dialogs, message boxes and the one error guard used here.
+//   textio/   Text from and to files; platform/ the code page, file services and progress of long work
+//   ui/       the adapters, dialogs, message boxes, the one error guard and the long-work runner (every
+//             operation runs off the window's thread, with a progress dialog and 取消)
 
 #include "ui_Unit1.h"
 
 #include "merge/gatheredtext.h"
-#include "platform/ui/tfiledialog.h"
-#include "platform/ui/tskindata.h"
+#include "platform/progress.h"
+#include "split/cut.h"
+#include "ui/tfiledialog.h"
+#include "ui/tskindata.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +74,10 @@ private:
     void SetOuterWidth(int outerWidth);
 
     void SetCutMode(int mode);
+    // Runs a split of the file in m_inputEdit as long work.
+    brasvel::split::CutOutcome
+    RunSplit(const std::function<brasvel::split::CutOutcome(const std::string& path,
+                                                            brasvel::platform::ProgressSink& progress)>& cut);
     void CutBySize(std::int64_t pieceSize);
     void CutIntoParts(std::int64_t parts);
     void CutByString();

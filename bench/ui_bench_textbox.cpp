@@ -1,7 +1,7 @@
 // The replace page's text box with large texts: set a Text of 5 and 20 MB, read it back.
 // Linear scaling shows as the same time per byte at both sizes.
 #include "platform/codepage.h"
-#include "platform/ui/trichedit.h"
+#include "ui/trichedit.h"
 
 #include <benchmark/benchmark.h>
 

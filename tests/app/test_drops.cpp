@@ -1,7 +1,7 @@
 #include "windowfixture.h"
 
-#include "platform/ui/trichedit.h"
-#include "platform/ui/tspinedit.h"
+#include "ui/trichedit.h"
+#include "ui/tspinedit.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -2,7 +2,7 @@
 // unchanged, targets unchanged or complete, no temporary file left).
 #include "windowfixture.h"
 
-#include "platform/ui/trichedit.h"
+#include "ui/trichedit.h"
 
 #include <QApplication>
 #include <QDropEvent>

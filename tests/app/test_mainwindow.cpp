@@ -1,8 +1,8 @@
 #include "windowfixture.h"
 
-#include "platform/ui/errorguard.h"
-#include "platform/ui/trichedit.h"
-#include "platform/ui/tspinedit.h"
+#include "ui/errorguard.h"
+#include "ui/trichedit.h"
+#include "ui/tspinedit.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>

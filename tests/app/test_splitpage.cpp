@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "platform/ui/trichedit.h"
+#include "ui/trichedit.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 // A real TForm1 under the offscreen platform, with every message box and file dialog answered here.
 
 #include "app/Unit1.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/tfiledialog.h"
 #include "support/testsupport.h"
+#include "ui/messagebox.h"
+#include "ui/tfiledialog.h"
 
 #include <gtest/gtest.h>
 

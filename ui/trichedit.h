@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/progress.h"
 #include "textio/text.h"
 
 #include <QPlainTextEdit>
@@ -15,8 +16,10 @@ class TRichEdit : public QPlainTextEdit
 public:
     explicit TRichEdit(QWidget* parent = nullptr);
 
-    // Leaves the box untouched when the text equals what it shows.
-    void SetText(std::string_view text);
+    // Leaves the box untouched when the text equals what it shows. With a sink, a long text goes in slice by
+    // slice, telling the sink the bytes done; when the sink says stop (OperationCancelled), the box keeps
+    // what it showed before.
+    void SetText(std::string_view text, brasvel::platform::ProgressSink* progress = nullptr);
     brasvel::textio::Text Text() const;
 
 private:

@@ -1,4 +1,4 @@
-#include "platform/ui/tfiledialog.h"
+#include "ui/tfiledialog.h"
 
 #include <QFileDialog>
 

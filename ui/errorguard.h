@@ -20,7 +20,7 @@ QString ApplicationTitle();
 QString ErrorBoxText(std::string_view message);
 
 // Runs the handler; an exception that leaves it is shown in the error box (error icon, OK, the application
-// title) and the program goes on.
+// title) and the program goes on. Work cancelled by the user shows nothing.
 void Guarded(QWidget* owner, const std::function<void()>& handler);
 
 } // namespace brasvel::ui

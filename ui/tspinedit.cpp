@@ -1,4 +1,4 @@
-#include "platform/ui/tspinedit.h"
+#include "ui/tspinedit.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/timage.h"
+#include "ui/timage.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/messagebox.h"
+#include "ui/messagebox.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/tskindata.h"
+#include "ui/tskindata.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/ui/tapplicationevents.h"
+#include "ui/tapplicationevents.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/conversions.h"
+#include "ui/conversions.h"
 
 #include "platform/codepage.h"
 

@@ -1,6 +1,7 @@
-#include "platform/ui/errorguard.h"
+#include "ui/errorguard.h"
 
-#include "platform/ui/messagebox.h"
+#include "platform/progress.h"
+#include "ui/messagebox.h"
 
 #include <QFile>
 
@@ -45,6 +46,9 @@ void Guarded(QWidget* owner, const std::function<void()>& handler)
     QString message;
     try {
         handler();
+        return;
+    } catch (const platform::OperationCancelled&) {
+        // Stopped by the user: nothing of the run remains and nothing more is said.
         return;
     } catch (const std::bad_alloc&) {
         message = ErrorBoxText("Out of memory");

@@ -1,4 +1,4 @@
-#include "platform/ui/shell.h"
+#include "ui/shell.h"
 
 #include <QDesktopServices>
 #include <QUrl>

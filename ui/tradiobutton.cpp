@@ -1,4 +1,4 @@
-#include "platform/ui/tradiobutton.h"
+#include "ui/tradiobutton.h"
 
 TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
 {

@@ -1,0 +1,196 @@
+#include "ui/longwork.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+namespace brasvel::ui
+{
+namespace
+{
+
+int g_dialogDelay = 500;
+std::atomic<int> g_stepPause{0};
+
+// Holds what the work told; read by the window's thread.
+class WorkSink : public platform::ProgressSink
+{
+public:
+    explicit WorkSink(bool onWindowThread) : m_onWindowThread(onWindowThread) {}
+
+    void Advance(std::int64_t done, std::int64_t total) override
+    {
+        m_done = done;
+        m_total = total;
+        // Work on the window's thread lets the window answer each time it tells how far it is.
+        if (m_onWindowThread)
+            QApplication::processEvents();
+        else if (const int pause = g_stepPause; pause > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+    bool Cancelled() override { return m_cancelled; }
+
+    void Cancel() { m_cancelled = true; }
+    // How far the work is, in thousandths.
+    int Permille() const
+    {
+        const std::int64_t total = m_total;
+        return total > 0 ? static_cast<int>(m_done * 1000 / total) : 0;
+    }
+
+private:
+    const bool m_onWindowThread;
+    std::atomic<std::int64_t> m_done{0};
+    std::atomic<std::int64_t> m_total{0};
+    std::atomic<bool> m_cancelled{false};
+};
+
+// Input meant for the window while work runs is dropped: clicks, keys, wheel turns, shortcuts and drops.
+// The progress dialog is a window of its own and keeps its input.
+class InputBlocker : public QObject
+{
+public:
+    explicit InputBlocker(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        if (!receiver->isWidgetType())
+            return false;
+        if (static_cast<QWidget*>(receiver)->window() != m_window)
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+struct Running {
+    WorkSink* sink;
+    bool closeAfter = false;
+};
+Running* g_running = nullptr;
+
+void Run(QWidget* window, const QString& label, const std::function<void(platform::ProgressSink&)>& work,
+         bool onWindowThread)
+{
+    QWidget* const topLevel = window->window();
+    WorkSink sink(onWindowThread);
+    Running running{&sink};
+    Running* const outer = g_running;
+    g_running = &running;
+    std::exception_ptr error;
+    {
+        const InputBlocker blocker(topLevel);
+        QProgressDialog dialog(label, QStringLiteral("取消"), 0, 1000, topLevel);
+        dialog.setWindowTitle(topLevel->windowTitle());
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setAutoReset(false);
+        dialog.setAutoClose(false);
+        dialog.setMinimumDuration(g_dialogDelay);
+        dialog.setValue(0);
+        QObject::connect(&dialog, &QProgressDialog::canceled, [&sink] { sink.Cancel(); });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!dialog.wasCanceled())
+                dialog.setValue(sink.Permille());
+        });
+        poll.start(50);
+
+        if (onWindowThread) {
+            try {
+                work(sink);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        } else {
+            QEventLoop loop;
+            std::thread worker([&] {
+                try {
+                    work(sink);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+            loop.exec();
+            worker.join();
+        }
+    }
+    g_running = outer;
+    if (running.closeAfter)
+        QMetaObject::invokeMethod(topLevel, &QWidget::close, Qt::QueuedConnection);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace
+
+void RunLongWork(QWidget* window, const QString& label,
+                 const std::function<void(platform::ProgressSink&)>& work)
+{
+    Run(window, label, work, false);
+}
+
+void RunOnWindowThread(QWidget* window, const QString& label,
+                       const std::function<void(platform::ProgressSink&)>& work)
+{
+    Run(window, label, work, true);
+}
+
+bool CancelLongWorkThenClose()
+{
+    if (!g_running)
+        return false;
+    g_running->closeAfter = true;
+    g_running->sink->Cancel();
+    return true;
+}
+
+QString WorkLabel(const QString& doing, const QString& fileName)
+{
+    QString label = QStringLiteral("正在") + doing;
+    if (!fileName.isEmpty())
+        label += QLatin1Char(' ') + fileName;
+    return label + QStringLiteral(" …");
+}
+
+void SetProgressDialogDelay(int milliseconds)
+{
+    g_dialogDelay = milliseconds;
+}
+
+void SetWorkStepPause(int milliseconds)
+{
+    g_stepPause = milliseconds;
+}
+
+} // namespace brasvel::ui

@@ -1,0 +1,103 @@
+#include "ui/trichedit.h"
+
+#include "platform/codepage.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+
+// How much of a long text goes into the box between two looks at the window's events.
+constexpr std::size_t kSlice = std::size_t{1} << 20;
+
+// One pass each way: QString::replace of strings of different lengths grows worse than linear on big texts.
+QString CrlfToLf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const QChar* const end = text.constData() + text.size();
+    for (const QChar* c = text.constData(); c != end; ++c) {
+        if (!(*c == QLatin1Char('\r') && c + 1 != end && c[1] == QLatin1Char('\n')))
+            out.append(*c);
+    }
+    return out;
+}
+
+QString LfToCrlf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            out.append(QLatin1Char('\r'));
+        out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void TRichEdit::SetText(std::string_view text, brasvel::platform::ProgressSink* progress)
+{
+    const std::string_view bytes = brasvel::textio::UpToFirstNul(text);
+    const bool crlf = bytes.find("\r\n") != std::string_view::npos;
+    if (!progress || bytes.size() <= kSlice) {
+        m_crlf = crlf;
+        QString shown = QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes));
+        if (m_crlf)
+            shown = CrlfToLf(shown);
+        if (shown != toPlainText())
+            setPlainText(shown);
+        return;
+    }
+    // A new document is filled while the box goes on showing the old one.
+    auto filled = std::make_unique<QTextDocument>();
+    filled->setDocumentLayout(new QPlainTextDocumentLayout(filled.get()));
+    filled->setDefaultFont(document()->defaultFont());
+    filled->setDocumentMargin(document()->documentMargin());
+    filled->setUndoRedoEnabled(false);
+    QTextCursor cursor(filled.get());
+    brasvel::platform::Progress told(progress, static_cast<std::int64_t>(bytes.size()));
+    brasvel::textio::CharBoundaries boundaries(bytes);
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = std::min(at + kSlice, bytes.size());
+        // A slice ends on a whole character, and never between the CR and the LF of a line break.
+        if (end < bytes.size() && boundaries.IsTrail(end))
+            ++end;
+        if (end < bytes.size() && bytes[end - 1] == '\r' && bytes[end] == '\n')
+            ++end;
+        QString slice = QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes.substr(at, end - at)));
+        if (crlf)
+            slice = CrlfToLf(slice);
+        cursor.insertText(slice);
+        at = end;
+        told.Tell(static_cast<std::int64_t>(at));
+    }
+    filled->setUndoRedoEnabled(true);
+    // The box's own first document goes with the swap; one filled here before is ours to delete.
+    QTextDocument* const old = document();
+    const bool oldIsOurs = old->parent() == this;
+    filled->setParent(this);
+    setDocument(filled.release());
+    if (oldIsOurs)
+        delete old;
+    m_crlf = crlf;
+    told.Finish();
+}
+
+brasvel::textio::Text TRichEdit::Text() const
+{
+    // The raw text keeps what toPlainText() would change (no-break spaces); only block breaks are mapped.
+    QString shown = document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, QChar::LineFeed);
+    if (m_crlf)
+        shown = LfToCrlf(shown);
+    return brasvel::platform::WideToAnsi(shown.toStdU16String());
+}
