@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Drives the running window on an X display: saves a PNG of each of its pages, then asks it to close.
 
-Usage: screenshot.py <window title> <output folder>
+Usage: screenshot.py <window title> <output folder> [scale]
 """
 import struct
 import sys
@@ -52,7 +52,8 @@ def save_png(d, window, path):
                   + chunk(b"IEND", b""))
 
 
-def click(d, window, x, y):
+def click(d, window, x, y, scale=1):
+    x, y = x * scale, y * scale
     origin = window.translate_coords(d.screen().root, 0, 0)
     xtest.fake_input(d, X.MotionNotify, x=-origin.x + x, y=-origin.y + y)
     xtest.fake_input(d, X.ButtonPress, 1)
@@ -62,15 +63,17 @@ def click(d, window, x, y):
 
 def main():
     title, folder = sys.argv[1], sys.argv[2]
+    scale = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    suffix = f"@{scale}x" if scale != 1 else ""
     d = display.Display()
     window = find_window(d, title)
     time.sleep(0.8)
     # The middles of the three tabs along the top of the window.
     for page, tab_x in (("split", 22), ("merge", 64), ("replace", 118)):
-        click(d, window, tab_x, 9)
+        click(d, window, tab_x, 9, scale)
         time.sleep(0.6)
-        save_png(d, window, f"{folder}/brasvel-{page}.png")
-        print(f"{folder}/brasvel-{page}.png")
+        save_png(d, window, f"{folder}/brasvel-{page}{suffix}.png")
+        print(f"{folder}/brasvel-{page}{suffix}.png")
     # Close the way a user does: the window manager's close request.
     protocols = d.intern_atom("WM_PROTOCOLS")
     delete = d.intern_atom("WM_DELETE_WINDOW")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once as built for use, once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz target over its corpus.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the tests of work on threads under ThreadSanitizer, then a
+# short run of every fuzz target over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -11,6 +12,14 @@ if [ ! -f build-sanitize/CMakeCache.txt ]; then
 fi
 cmake --build build-sanitize --parallel "$(nproc)"
 ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
+
+# Work off the window's thread, the splits' second thread and progress, under ThreadSanitizer.
+if [ ! -f build-tsan/CMakeCache.txt ]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASVEL_TSAN=ON -DBRASVEL_BUILD_BENCH=OFF
+fi
+cmake --build build-tsan --parallel "$(nproc)" --target test_window test_split test_platform
+ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" \
+  -R '^(LongWork\.|Operations/LongWork\.|SplitText\.|SplitErrors\.|SplitFiles\.|Examples/SplitFiles\.)'
 
 if [ -f fuzz/smoke.sh ]; then
   bash fuzz/smoke.sh

@@ -54,7 +54,7 @@ private:
 };
 
 // Input meant for the window while work runs is dropped: clicks, keys, wheel turns, shortcuts and drops.
-// The progress dialog is a window of its own and keeps its input.
+// The progress dialog is a window of its own and keeps its input; a close request still reaches the window.
 class InputBlocker : public QObject
 {
 public:
@@ -112,16 +112,24 @@ void Run(QWidget* window, const QString& label, const std::function<void(platfor
         const InputBlocker blocker(topLevel);
         QProgressDialog dialog(label, QStringLiteral("取消"), 0, 1000, topLevel);
         dialog.setWindowTitle(topLevel->windowTitle());
-        dialog.setWindowModality(Qt::WindowModal);
+        // The blocker above keeps input from the window, as a window-modal dialog would; a window held by a
+        // modal dialog would not hear a close request either, and closing must cancel the work.
+        dialog.setWindowModality(Qt::NonModal);
         dialog.setAutoReset(false);
         dialog.setAutoClose(false);
         dialog.setMinimumDuration(g_dialogDelay);
         dialog.setValue(0);
         QObject::connect(&dialog, &QProgressDialog::canceled, [&sink] { sink.Cancel(); });
         QTimer poll;
+        bool activated = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!dialog.wasCanceled())
                 dialog.setValue(sink.Permille());
+            // Once it shows, the dialog takes the keys: Escape stops the work too.
+            if (dialog.isVisible() && !activated) {
+                dialog.activateWindow();
+                activated = true;
+            }
         });
         poll.start(50);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Long work started from the window: the window keeps answering (it repaints, answers the system and
-// assistive tools) but takes no input meanwhile; once the work has run for half a second a window-modal
-// progress dialog shows what it does, how far it is, and a 取消 button that stops it.
+// assistive tools) but takes no input meanwhile, as under a window-modal dialog; once the work has run for
+// half a second a progress dialog in front of it shows what it does, how far it is, and a 取消 button that
+// stops it. Closing the window stops the work too, then closes it.
 
 #include "platform/progress.h"
 
