@@ -8,6 +8,7 @@
 #include "textio/textfile.h"
 #include "ui/conversions.h"
 #include "ui/errorguard.h"
+#include "ui/keyboard.h"
 #include "ui/longwork.h"
 #include "ui/messagebox.h"
 #include "ui/shell.h"
@@ -121,6 +122,18 @@ TForm1::TForm1(QWidget* parent)
     ListView1->horizontalHeader()->resizeSection(1, 118);
     ListView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ListView1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // The names column fills the list; a long name is elided and its path is the row's tooltip.
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The current cell is never the hidden first column, where its focus frame could not be seen.
+    connect(ListView1, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column == 0)
+            ListView1->setCurrentCell(row, 1);
+    });
+
+    // Keys as on the users' platform: Tab leaves the text boxes, Enter presses the focused button.
+    for (QPlainTextEdit* box : std::initializer_list<QPlainTextEdit*>{m_desc, RichEdit1, m_repRich})
+        box->setTabChangesFocus(true);
+    ui::PressButtonsOnEnter(this);
 
     ApplicationEvents1 = std::make_unique<TApplicationEvents>();
     connect(ApplicationEvents1.get(), &TApplicationEvents::Message, this, &TForm1::ApplicationEvents1Message);
@@ -235,7 +248,7 @@ void TForm1::SetCutMode(int mode)
     QWidget* const inputs[] = {nullptr, SpinEdit1, SpinEdit2, m_hello};
     QWidget* input = inputs[mode];
     input->setEnabled(true);
-    input->setFocus();
+    ui::FocusAndSelectAll(input);
     m_cutMode = mode;
     m_desc->setPlainText(CutModeHints[mode]);
 }
@@ -334,7 +347,9 @@ void TForm1::AddMergeFile(const std::string& path)
     const int row = ListView1->rowCount();
     ListView1->insertRow(row);
     ListView1->setItem(row, 0, new QTableWidgetItem());
-    ListView1->setItem(row, 1, new QTableWidgetItem(FromNativePath(merge::FileNamePart(path))));
+    auto* name = new QTableWidgetItem(FromNativePath(merge::FileNamePart(path)));
+    name->setToolTip(FromNativePath(path));
+    ListView1->setItem(row, 1, name);
 }
 
 void TForm1::ClearMergeFiles()

@@ -25,10 +25,15 @@ QStringList NameFiltersFrom(const QString& descriptionsAndPatterns)
     const QStringList parts = descriptionsAndPatterns.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        // Inside the parentheses QFileDialog separates patterns by blanks, not by ';'.
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+        // Inside the parentheses QFileDialog separates patterns by blanks, not by ';'. To the users "*.*"
+        // means every file, names without a dot included.
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QStringLiteral("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters;
 }

@@ -64,16 +64,6 @@ std::string CannotCreate(const fs::path& path, const std::string& reason)
 const std::string kReadError = "Brasvel V2.0: Stream read error.";
 const std::string kWriteError = "Brasvel V2.0: Stream write error.";
 
-// Every entry of a folder with its bytes, folders marked: temporaries and stray pieces show up here.
-std::map<std::string, std::string> Contents(const fs::path& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::directory_iterator(folder))
-        contents[entry.path().filename().string()] =
-            entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<not a file>");
-    return contents;
-}
-
 std::string Pattern(std::size_t size)
 {
     std::string bytes(size, '\0');

@@ -26,15 +26,6 @@ using namespace brasvel;
 using namespace brasvel::test;
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> Contents(const fs::path& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::directory_iterator(folder))
-        contents[entry.path().filename().string()] =
-            entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<not a file>");
-    return contents;
-}
-
 // What a progress dialog showed while it was up.
 struct SeenDialog {
     QString title;

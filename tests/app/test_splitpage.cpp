@@ -183,7 +183,7 @@ TEST_F(WindowTest, BrowseCancelKeepsTheInputAndOffersTheLastName)
     EXPECT_EQ(m_dialogs[1].nameFilters,
               (QStringList{Q("Text (*.txt) (*.txt)"), Q("JS/CSS (*.js;*.css) (*.js *.css)"),
                            Q("HTML (*.html;*.htm;*.shtml;*.xml;) (*.html *.htm *.shtml *.xml)"),
-                           Q("All Files(*.*) (*.*)")}));
+                           Q("All Files(*.*) (*)")}));
 }
 
 } // namespace

@@ -19,6 +19,15 @@ QString Q(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        contents[entry.path().filename().string()] =
+            entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<not a file>");
+    return contents;
+}
+
 void WindowTest::SetUp()
 {
     platform::SetAnsiCodePage(936);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,5 +66,8 @@ private:
 
 QString Q(const char* utf8);
 QString Q(const std::filesystem::path& path);
+
+// Every entry of a folder with its bytes, folders marked: temporary files and stray pieces show up here.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder);
 
 } // namespace brasvel::test
