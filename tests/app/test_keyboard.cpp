@@ -98,6 +98,14 @@ TEST_F(Keyboard, TypingAfterAModeSwitchReplacesTheOldText)
     Click("RadioButton2");
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
     EXPECT_EQ(Find<QAbstractSpinBox>("SpinEdit2")->text(), QStringLiteral("7"));
+
+    // Reached by Tab (the next enabled control after the hint box), the spin edit's text is selected too.
+    Find("m_desc")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(Find("SpinEdit2")->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == Find("SpinEdit2"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    EXPECT_EQ(Find<QAbstractSpinBox>("SpinEdit2")->text(), QStringLiteral("9"));
 }
 
 TEST_F(Keyboard, MergeListRowsShowTheirPathAsTooltip)
