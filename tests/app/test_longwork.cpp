@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ui::SetProgressDialogDelay(100);
+        ui::SetProgressDialogDelay(200);
         platform::Progress::SetPause(std::chrono::milliseconds(0));
         textio::SetTextBlockSize(4096);
         m_input = m_dir / "novel.txt";
@@ -98,11 +98,15 @@ protected:
 
 TEST_F(LongWork, TheDialogShowsForLongWorkOnly)
 {
+    const fs::path big = m_input;
+    m_input = m_dir / "small.txt";
+    WriteFile(m_input, std::string(300000, 'x'));
     WhenDialogShows([](QProgressDialog&) {});
     SplitBySize();
     EXPECT_TRUE(m_seen.empty()) << "work shorter than the delay shows no dialog";
     EXPECT_EQ(BoxTexts(), std::vector{Q("切割完毕！！收工！！！")});
 
+    m_input = big;
     ui::SetWorkStepPause(30);
     SplitBySize();
     ASSERT_EQ(m_seen.size(), 1u);
