@@ -1,11 +1,7 @@
 #include "split/cut.h"
-#include "split/pieceset.h"
+#include "split/piecewriter.h"
 
-#include "platform/fileerror.h"
 #include "textio/textwindow.h"
-
-#include <algorithm>
-#include <exception>
 
 namespace brasvel::split
 {
@@ -15,39 +11,32 @@ namespace
 
 // Piece k runs from occurrence k - 1 of the marker (the Text's start for k = 1) to occurrence k; the last
 // piece runs to the Text's first NUL, and is empty when that lies before it. Every piece is written up to
-// its own first NUL.
+// its own first NUL. The pieces are written on a second thread while the search goes on.
 CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std::string_view marker)
 {
-    PieceSet pieces(inputPath);
-    platform::OutputFile* piece = nullptr;
+    PieceWriter pieces(inputPath);
     bool pieceHasNul = false;
     bool textHasNul = false;
     textio::TextWindow window(text, [&](std::string_view bytes) {
         const std::size_t nul = bytes.find('\0');
-        if (piece && !pieceHasNul)
-            piece->Write(bytes.data(), std::min(nul, bytes.size()));
+        if (!pieceHasNul)
+            pieces.Write(bytes.substr(0, nul));
         if (nul != std::string_view::npos)
             pieceHasNul = textHasNul = true;
     });
 
-    // A name that cannot take piece 1 matters only once the marker is found.
-    std::exception_ptr firstPieceError;
-    try {
-        piece = &pieces.Next();
-    } catch (const platform::FileError&) {
-        firstPieceError = std::current_exception();
-    }
+    // A name that cannot take piece 1 matters only once the marker is found: its error waits in the writer.
+    pieces.Next();
     std::int64_t occurrence = window.Find(marker, 0);
     if (occurrence < 0)
         return CutOutcome::MarkerNotFound;
-    if (firstPieceError)
-        std::rethrow_exception(firstPieceError);
 
     bool nulBeforePiece = false;
     for (; occurrence >= 0;
          occurrence = window.Find(marker, occurrence + static_cast<std::int64_t>(marker.size()))) {
+        pieces.ThrowError();
         window.PassUpTo(occurrence);
-        piece = &pieces.Next();
+        pieces.Next();
         pieceHasNul = false;
         nulBeforePiece = textHasNul;
     }
