@@ -23,9 +23,10 @@ namespace
 constexpr std::size_t kBlock = std::size_t{4} << 20;
 constexpr std::int64_t kCopyStep = std::int64_t{16} << 20;
 
-// Creates a new file ".brasvel-XXXXXX" in the folder with `mode` (less the umask), as mkostemp does but
-// without a second call to set the mode; its name goes to `name`. -1 with errno on failure.
-int CreateTemporary(const fs::path& folder, mode_t mode, fs::path& name)
+// Creates a new file ".brasvel-XXXXXX" in the folder, opened with `access` (O_WRONLY, O_RDWR) and `mode`
+// (less the umask), as mkostemp does but without a second call to set the mode; its name goes to `name`. -1
+// with errno on failure.
+int CreateTemporary(const fs::path& folder, int access, mode_t mode, fs::path& name)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
@@ -34,7 +35,7 @@ int CreateTemporary(const fs::path& folder, mode_t mode, fs::path& name)
         for (int i = 0; i < 6; ++i)
             leaf += kLetters[random() % (sizeof kLetters - 1)];
         name = folder / leaf;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::open(name.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -181,7 +182,7 @@ OutputFile::OutputFile(const fs::path& requested) : m_target(requested)
 
     // A new file gets the mode an ordinary create would give it, through the umask; a replaced one keeps its
     // own.
-    m_fd = CreateTemporary(folder, exists ? 0600 : 0666, m_temporary);
+    m_fd = CreateTemporary(folder, O_WRONLY, exists ? 0600 : 0666, m_temporary);
     if (m_fd < 0)
         throw FileCreateError(requested, errno);
     if (exists) {
@@ -312,11 +313,11 @@ ScratchFile::ScratchFile()
     // Nameless from the start where the file system allows it, so that nothing outlives a crash.
     m_fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (m_fd < 0) {
-        std::string pattern = (folder / ".brasvel-XXXXXX").native();
-        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        fs::path name;
+        m_fd = CreateTemporary(folder, O_RDWR, 0600, name);
         if (m_fd < 0)
             throw FileCreateError(folder, errno);
-        ::unlink(pattern.c_str());
+        ::unlink(name.c_str());
     }
 }
 

@@ -30,9 +30,7 @@ TEST_F(Keyboard, TabLeavesEveryTextBoxWithItsTextUnchanged)
 {
     const fs::path file = m_dir / "a.txt";
     WriteFile(file, "line one\r\nline two");
-    ShowPage("m_rep");
-    AnswerFileDialog(QStringList{Q(file)});
-    Click("m_repBro");
+    OpenInReplacePage(file);
     const struct {
         const char* page;
         const char* box;
@@ -71,9 +69,7 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonOfEachPage)
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes.back().text, Q("请加入待合并文件"));
 
-    ShowPage("m_rep");
-    AnswerFileDialog(QStringList{Q(file)});
-    Click("m_repBro");
+    OpenInReplacePage(file);
     SetEditText("m_repEdit1", Q("world"));
     SetEditText("m_repEdit2", Q("there"));
     AnswerQuestion(ui::IDNO);

@@ -173,9 +173,7 @@ TEST_F(LongWork, ACancelledLoadLeavesTheReplacePageAsItWas)
 {
     const fs::path small = m_dir / "small.txt";
     WriteFile(small, "old text");
-    ShowPage("m_rep");
-    AnswerFileDialog(QStringList{Q(small)});
-    Click("m_repBro");
+    OpenInReplacePage(small);
 
     ui::SetWorkStepPause(50);
     WhenDialogShows([](QProgressDialog& dialog) { dialog.findChild<QPushButton*>()->click(); });
@@ -195,9 +193,7 @@ TEST_F(LongWork, ABigTextGoesIntoTheBoxWhole)
     for (int line = 0; text.size() < (std::size_t{3} << 20) + 7; ++line)
         text += "\xD6\xD0" + std::to_string(line) + (line % 3 ? "\r\n" : "\xCE\xC4\r\n");
     WriteFile(m_input, text);
-    ShowPage("m_rep");
-    AnswerFileDialog(QStringList{Q(m_input)});
-    Click("m_repBro");
+    OpenInReplacePage(m_input);
     EXPECT_TRUE(Find<TRichEdit>("m_repRich")->Text() == text);
     EXPECT_TRUE(BoxTexts().empty());
 }

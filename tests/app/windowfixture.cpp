@@ -105,4 +105,11 @@ void WindowTest::ChooseInput(const std::filesystem::path& path)
     Click("m_inputBro");
 }
 
+void WindowTest::OpenInReplacePage(const std::filesystem::path& path)
+{
+    ShowPage("m_rep");
+    AnswerFileDialog(QStringList{Q(path)});
+    Click("m_repBro");
+}
+
 } // namespace brasvel::test

@@ -48,6 +48,8 @@ protected:
     QStringList MergeListRows();
     // The path as the split page's browse dialog would put it.
     void ChooseInput(const std::filesystem::path& path);
+    // The replace page, loading the file through its browse dialog.
+    void OpenInReplacePage(const std::filesystem::path& path);
 
     // Answers of the next file dialogs: the chosen paths, or nullopt for cancel.
     void AnswerFileDialog(std::optional<QStringList> files) { m_fileAnswers.push_back(std::move(files)); }
