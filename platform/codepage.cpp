@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -33,8 +34,15 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-// Large inputs go through ICU in slices so that no length ever nears ICU's 32-bit counts.
-constexpr std::size_t kSlice = std::size_t{64} << 20;
+// Large inputs go through ICU in slices so that no length ever nears ICU's 32-bit counts: every call gets
+// at most this many units of source and of target. Tests lower it to cross many call boundaries.
+constexpr std::size_t kDefaultSlice = std::size_t{64} << 20;
+std::atomic<std::size_t> slice{kDefaultSlice};
+
+std::size_t Slice()
+{
+    return slice.load(std::memory_order_relaxed);
+}
 
 // Windows renders each UTF-16 unit of a character the page lacks as '?', where ICU would
 // write the page's substitution byte or drop default-ignorable characters.
@@ -124,9 +132,9 @@ Out ConvertInSlices(std::basic_string_view<In> input, std::size_t initialSize, C
         if (used == out.size())
             out.resize(out.size() + out.size() / 2);
         auto* target = out.data() + used;
-        auto* const targetLimit = out.data() + std::min(out.size(), used + kSlice);
+        auto* const targetLimit = out.data() + std::min(out.size(), used + Slice());
         UErrorCode err = U_ZERO_ERROR;
-        const In* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), kSlice);
+        const In* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), Slice());
         convert(&target, targetLimit, &source, sliceEnd, sliceEnd == end, &err);
         used = static_cast<std::size_t>(target - out.data());
         if (err == U_BUFFER_OVERFLOW_ERROR)
@@ -146,6 +154,11 @@ bool IsMalformed(UErrorCode err)
 }
 
 } // namespace
+
+void detail::SetConversionSlice(std::size_t units)
+{
+    slice.store(units == 0 ? kDefaultSlice : units, std::memory_order_relaxed);
+}
 
 void SetAnsiCodePage(unsigned codePage, std::string_view language)
 {
@@ -243,9 +256,9 @@ AnsiEncoder::Result ConvertBounded(const In*& source, const In* sourceEnd, char*
 {
     for (;;) {
         const In* sliceEnd =
-            source + std::min<std::size_t>(static_cast<std::size_t>(sourceEnd - source), kSlice);
+            source + std::min<std::size_t>(static_cast<std::size_t>(sourceEnd - source), Slice());
         char* targetLimit =
-            target + std::min<std::size_t>(static_cast<std::size_t>(targetEnd - target), kSlice);
+            target + std::min<std::size_t>(static_cast<std::size_t>(targetEnd - target), Slice());
         UErrorCode err = U_ZERO_ERROR;
         call(target, targetLimit, source, sliceEnd, last && sliceEnd == sourceEnd, err);
         if (err == U_BUFFER_OVERFLOW_ERROR) {

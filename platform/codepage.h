@@ -2,6 +2,7 @@
 // The ANSI code page: the one code page in which the program holds all its text.
 // It is process-wide, chosen once at start-up from the locale environment; tests select it directly.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,9 @@ unsigned AnsiCodePage();
 namespace detail
 {
 extern bool leadByteSet[256];
-}
+// The most source and target units one ICU call gets (0: the default of 64 Mi). Tests lower it.
+void SetConversionSlice(std::size_t units);
+} // namespace detail
 
 // Whether the byte is in the lead-byte set of the selected page. Inline: text scans ask it for every byte.
 inline bool IsLeadByte(unsigned char byte)

@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <unicode/unistr.h>
 
 namespace
 {
@@ -107,6 +108,50 @@ TEST(Utf8ToAnsi, LongTextsAcrossSlices)
     EXPECT_EQ(out, gbk + "A");
     EXPECT_FALSE(Utf8ToAnsi(utf8 + Hex("E4 BD"), out));
     EXPECT_FALSE(Utf8ToAnsi(utf8 + Hex("C0 80") + utf8, out));
+}
+
+// Every conversion with the per-call bound lowered to a few units gives what it gives in one call: characters
+// and surrogate pairs cut between calls on the source side, double-byte output cut on the target side.
+TEST(Conversions, SmallCallBoundsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        unsigned page;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"3-byte UTF-8 to GBK", 936, "\u4F60\u597D\u4E16\u754C, abc \u4F60"},
+        {"4-byte UTF-8, '?' per unit", 936, "a\U0001F600\u4F60\U0001F601b\U00020000"},
+        {"best fit and ASCII", 936, "\u00C0x\u0100yz\u00E9"},
+        {"1252 with lacks", 1252, "caf\u00E9 \u4F60 \U0001F600 \u00A0end"},
+    };
+    struct Restore {
+        ~Restore() { brasvel::platform::detail::SetConversionSlice(0); }
+    } restore;
+    for (const auto& c : cases) {
+        SetAnsiCodePage(c.page);
+        std::string utf8;
+        for (int i = 0; i < 20; ++i)
+            utf8 += c.utf8;
+        detail::SetConversionSlice(0);
+        std::string wholeFromUtf8;
+        ASSERT_TRUE(Utf8ToAnsi(utf8, wholeFromUtf8)) << c.name;
+        const icu::UnicodeString asUnicode = icu::UnicodeString::fromUTF8(utf8);
+        const std::u16string utf16(asUnicode.getBuffer(), static_cast<std::size_t>(asUnicode.length()));
+        const std::string wholeFromUtf16 = WideToAnsi(utf16);
+        const std::u16string wholeBack = AnsiToWide(wholeFromUtf16 + Hex("81 30 C4"));
+        for (std::size_t bound : {1, 2, 3, 5}) {
+            detail::SetConversionSlice(bound);
+            std::string fromUtf8;
+            ASSERT_TRUE(Utf8ToAnsi(utf8, fromUtf8)) << c.name << " bound " << bound;
+            EXPECT_EQ(ToHex(fromUtf8), ToHex(wholeFromUtf8)) << c.name << " bound " << bound;
+            EXPECT_EQ(ToHex(WideToAnsi(utf16)), ToHex(wholeFromUtf16)) << c.name << " bound " << bound;
+            EXPECT_EQ(AnsiToWide(wholeFromUtf16 + Hex("81 30 C4")), wholeBack)
+                << c.name << " bound " << bound;
+            std::string malformed;
+            EXPECT_FALSE(Utf8ToAnsi(utf8 + Hex("E4 BD"), malformed)) << c.name << " bound " << bound;
+        }
+    }
 }
 
 } // namespace
