@@ -44,19 +44,7 @@ std::size_t Slice()
     return slice.load(std::memory_order_relaxed);
 }
 
-// Windows renders each UTF-16 unit of a character the page lacks as '?', where ICU would
-// write the page's substitution byte or drop default-ignorable characters.
-void QuestionMarkPerUnit(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t length, UChar32,
-                         UConverterCallbackReason reason, UErrorCode* err)
-{
-    if (reason > UCNV_IRREGULAR)
-        return;
-    *err = U_ZERO_ERROR;
-    for (int32_t i = 0; i < length && U_SUCCESS(*err); ++i)
-        ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
-}
-
-Converter OpenAnsiConverter(unsigned codePage)
+Converter OpenConverter(unsigned codePage)
 {
     UErrorCode err = U_ZERO_ERROR;
     const std::string page = std::to_string(codePage);
@@ -68,8 +56,14 @@ Converter OpenAnsiConverter(unsigned codePage)
     }
     if (U_FAILURE(err))
         throw std::runtime_error("No converter for code page " + page);
+    return cnv;
+}
+
+// To Unicode, with the page's best-fit readings.
+Converter OpenAnsiConverter(unsigned codePage)
+{
+    Converter cnv = OpenConverter(codePage);
     ucnv_setFallback(cnv.get(), true);
-    ucnv_setFromUCallBack(cnv.get(), QuestionMarkPerUnit, nullptr, nullptr, nullptr, &err);
     return cnv;
 }
 
@@ -223,6 +217,79 @@ unsigned AnsiCodePage()
 
 // ---- AnsiEncoder
 
+namespace
+{
+
+// What the callback needs to judge and count what it writes.
+struct LossTally {
+    Converter bestFit; // the page's look-alikes, asked one character at a time
+    ConversionLosses losses;
+    std::int64_t written = 0;         // bytes output before the ICU call under way
+    const char* callTarget = nullptr; // where that call began to write
+
+    void BeforeCall(const char* target) { callTarget = target; }
+    void AfterCall(const char* target) { written += target - callTarget; }
+};
+
+bool IsControlByte(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool IsControlCharacter(UChar32 c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+void Count(ConversionLosses::Count& count, UChar32 character, std::int64_t at)
+{
+    if (count.characters++ == 0) {
+        count.first = static_cast<char32_t>(character);
+        count.firstAt = at;
+    }
+}
+
+// The page's best-fit bytes for one character, or 0 when it has none. A look-alike that is a control byte
+// (ICU's 936 turns the halfwidth arrows into ESC and friends) is no look-alike: Windows writes '?'.
+int32_t BestFitOf(UConverter* bestFit, const UChar* units, int32_t length, UChar32 character, char* bytes,
+                  int32_t capacity)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t size = ucnv_fromUChars(bestFit, bytes, capacity, units, length, &err);
+    if (U_FAILURE(err) || size <= 0)
+        return 0;
+    if (size == 1 && IsControlByte(static_cast<unsigned char>(bytes[0])) && !IsControlCharacter(character))
+        return 0;
+    return size;
+}
+
+// Characters the page has no exact form for come here: a best fit where the page has one, else, as Windows
+// does, one '?' for each UTF-16 unit (ICU would write the page's substitution byte, or drop
+// default-ignorable characters). Each is counted with where it went in the output.
+void WriteAsWindowsDoes(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
+                        int32_t length, UChar32 character, UConverterCallbackReason reason, UErrorCode* err)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    auto& state = *static_cast<LossTally*>(const_cast<void*>(context));
+    const std::int64_t at = state.written + (args->target - state.callTarget);
+    *err = U_ZERO_ERROR;
+    char bytes[8];
+    const int32_t size = reason == UCNV_UNASSIGNED
+                             ? BestFitOf(state.bestFit.get(), units, length, character, bytes, sizeof bytes)
+                             : 0;
+    if (size > 0) {
+        Count(state.losses.bestFit, character, at);
+        ucnv_cbFromUWriteBytes(args, bytes, size, 0, err);
+        return;
+    }
+    Count(state.losses.questionMarks, character, at);
+    for (int32_t i = 0; i < length && U_SUCCESS(*err); ++i)
+        ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
+}
+
+} // namespace
+
 struct AnsiEncoder::State {
     Converter utf8;
     Converter ansi;
@@ -230,21 +297,33 @@ struct AnsiEncoder::State {
     UChar* pivotSource = pivot;
     UChar* pivotTarget = pivot;
     bool started = false;
+    LossTally tally;
 };
 
 AnsiEncoder::AnsiEncoder(From from) : m_state(std::make_unique<State>())
 {
-    m_state->ansi = AnsiConverter();
+    UErrorCode err = U_ZERO_ERROR;
+    // Exact mappings only, so that every other character reaches the callback and is counted there.
+    m_state->ansi = OpenConverter(AnsiCodePage());
+    ucnv_setFallback(m_state->ansi.get(), false);
+    ucnv_setFromUCallBack(m_state->ansi.get(), WriteAsWindowsDoes, &m_state->tally, nullptr, nullptr, &err);
+    UConverter* bestFit = (m_state->tally.bestFit = OpenConverter(AnsiCodePage())).get();
+    ucnv_setFallback(bestFit, true);
+    ucnv_setFromUCallBack(bestFit, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     if (from == From::Utf8) {
-        UErrorCode err = U_ZERO_ERROR;
         m_state->utf8.reset(ucnv_open("UTF-8", &err));
         ucnv_setToUCallBack(m_state->utf8.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-        if (U_FAILURE(err))
-            throw std::runtime_error(u_errorName(err));
     }
+    if (U_FAILURE(err))
+        throw std::runtime_error(u_errorName(err));
 }
 
 AnsiEncoder::~AnsiEncoder() = default;
+
+const ConversionLosses& AnsiEncoder::Losses() const
+{
+    return m_state->tally.losses;
+}
 
 namespace
 {
@@ -284,8 +363,10 @@ AnsiEncoder::Result AnsiEncoder::Convert(const char*& source, const char* source
     return ConvertBounded(
         source, sourceEnd, target, targetEnd, last,
         [&s](char*& t, char* tEnd, const char*& src, const char* srcEnd, bool flush, UErrorCode& err) {
+            s.tally.BeforeCall(t);
             ucnv_convertEx(s.ansi.get(), s.utf8.get(), &t, tEnd, &src, srcEnd, s.pivot, &s.pivotSource,
                            &s.pivotTarget, s.pivot + std::size(s.pivot), !s.started, flush, &err);
+            s.tally.AfterCall(t);
             s.started = true;
         });
 }
@@ -293,11 +374,14 @@ AnsiEncoder::Result AnsiEncoder::Convert(const char*& source, const char* source
 AnsiEncoder::Result AnsiEncoder::Convert(const char16_t*& source, const char16_t* sourceEnd, char*& target,
                                          char* targetEnd, bool last)
 {
-    UConverter* ansi = m_state->ansi.get();
-    return ConvertBounded(
-        source, sourceEnd, target, targetEnd, last,
-        [ansi](char*& t, char* tEnd, const char16_t*& src, const char16_t* srcEnd, bool flush,
-               UErrorCode& err) { ucnv_fromUnicode(ansi, &t, tEnd, &src, srcEnd, nullptr, flush, &err); });
+    State& s = *m_state;
+    return ConvertBounded(source, sourceEnd, target, targetEnd, last,
+                          [&s](char*& t, char* tEnd, const char16_t*& src, const char16_t* srcEnd, bool flush,
+                               UErrorCode& err) {
+                              s.tally.BeforeCall(t);
+                              ucnv_fromUnicode(s.ansi.get(), &t, tEnd, &src, srcEnd, nullptr, flush, &err);
+                              s.tally.AfterCall(t);
+                          });
 }
 
 // ---- Whole texts
@@ -314,7 +398,7 @@ std::string WideToAnsi(std::u16string_view units)
     return out;
 }
 
-bool Utf8ToAnsi(std::string_view utf8, std::string& out)
+bool Utf8ToAnsi(std::string_view utf8, std::string& out, ConversionLosses* losses)
 {
     // Every character of well-formed UTF-8 takes at most as many bytes in an ANSI page. Text in the ANSI
     // page itself rarely gets far as UTF-8, so a small first slice is tried before sizing for the whole.
@@ -335,6 +419,8 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out)
         out.resize(std::max(out.size() + out.size() / 2, utf8.size() + 16));
     }
     out.resize(used);
+    if (losses)
+        *losses = encoder.Losses();
     return true;
 }
 

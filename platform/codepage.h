@@ -3,6 +3,7 @@
 // It is process-wide, chosen once at start-up from the locale environment; tests select it directly.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,12 +38,26 @@ inline bool IsLeadByte(unsigned char byte)
 }
 
 // UTF-16 units to ANSI bytes, as the platform's wide-to-multibyte conversion does with no flags:
-// best-fit where the page has one, else one '?' per unit of a character the page lacks.
+// best-fit where the page has one, else one '?' per unit of a character the page lacks. A best fit that
+// would be a control byte for a character that is not one counts as none.
 std::string WideToAnsi(std::u16string_view units);
 
+// Characters that a conversion to the ANSI code page could not write as themselves.
+struct ConversionLosses {
+    struct Count {
+        std::int64_t characters = 0;
+        char32_t first = 0;        // the first of them
+        std::int64_t firstAt = -1; // where its bytes begin in the output
+    };
+    Count questionMarks; // the page lacks them: one '?' for each UTF-16 unit
+    Count bestFit;       // written as a look-alike of the page
+    bool Any() const { return questionMarks.characters > 0 || bestFit.characters > 0; }
+};
+
 // UTF-8 to ANSI bytes in one pass. Returns false (and leaves `out` unspecified) when `utf8` is not
-// well-formed UTF-8 (RFC 3629); unmappable characters are rendered as WideToAnsi renders them.
-bool Utf8ToAnsi(std::string_view utf8, std::string& out);
+// well-formed UTF-8 (RFC 3629); unmappable characters are rendered as WideToAnsi renders them, and
+// counted in `losses` if given.
+bool Utf8ToAnsi(std::string_view utf8, std::string& out, ConversionLosses* losses = nullptr);
 
 // ANSI bytes to UTF-16 units; bytes that form no character of the page become U+FFFD.
 std::u16string AnsiToWide(std::string_view bytes);
@@ -69,6 +84,9 @@ public:
     Result Convert(const char*& source, const char* sourceEnd, char*& target, char* targetEnd, bool last);
     Result Convert(const char16_t*& source, const char16_t* sourceEnd, char*& target, char* targetEnd,
                    bool last);
+
+    // What the conversion so far could not write as itself; positions count every byte output.
+    const ConversionLosses& Losses() const;
 
 private:
     struct State;

@@ -71,6 +71,67 @@ TEST(WideToAnsi, RendersAsWindowsDoes)
     }
 }
 
+// A best fit that would be a control byte is no best fit: an arrow must not become an escape character.
+TEST(WideToAnsi, NoBestFitToControlBytes)
+{
+    struct Case {
+        unsigned page;
+        std::u16string units;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {936, u"\uFFE9\uFFEA\uFFEB\uFFEC", "3F 3F 3F 3F"}, // ICU: 1B 18 1A 19
+        {936, u"\uFFEE", "3F"},                            // ICU: 09
+        {874, u"\u2190\u263A", "3F 3F"},                   // ICU: 1B 01
+        {1252, u"\uFF01", "21"},                           // a best fit that is no control byte stays
+        {1252, u"\t\x1B", "09 1B"},                        // control characters stay themselves
+    };
+    for (const auto& c : cases) {
+        SetAnsiCodePage(c.page);
+        EXPECT_EQ(ToHex(WideToAnsi(c.units)), c.bytes) << c.page << " " << c.bytes;
+    }
+}
+
+// Both conversions count what they could not write as itself, and say where the first of each kind went.
+TEST(Utf8ToAnsi, CountsLosses)
+{
+    struct Case {
+        const char* name;
+        unsigned page;
+        const char* utf8;
+        std::int64_t questionMarks, firstQuestionAt;
+        char32_t firstQuestion;
+        std::int64_t bestFits, firstBestFitAt;
+        char32_t firstBestFit;
+    };
+    const Case cases[] = {
+        {"none", 936, "a\u4F60b", 0, -1, 0, 0, -1, 0},
+        {"non-BMP, two marks each", 936, "\u4F60\U0001F600x\U0001F601", 2, 2, U'\U0001F600', 0, -1, 0},
+        {"best fit after a double-byte character", 936, "\u4F60\u00C0\u0100", 0, -1, 0, 2, 2, U'\u00C0'},
+        {"arrow counts as a mark", 936, "ab\uFFE9", 1, 2, U'\uFFE9', 0, -1, 0},
+        {"both kinds", 1252, "\u00E9\uFF01\u4F60\uFF01", 1, 2, U'\u4F60', 2, 1, U'\uFF01'},
+    };
+    struct Restore {
+        ~Restore() { detail::SetConversionSlice(0); }
+    } restore;
+    for (const auto& c : cases) {
+        SetAnsiCodePage(c.page);
+        for (std::size_t bound : {0, 1, 3}) {
+            detail::SetConversionSlice(bound);
+            std::string out;
+            ConversionLosses losses;
+            ASSERT_TRUE(Utf8ToAnsi(c.utf8, out, &losses)) << c.name;
+            EXPECT_EQ(losses.questionMarks.characters, c.questionMarks) << c.name << " bound " << bound;
+            EXPECT_EQ(losses.questionMarks.firstAt, c.firstQuestionAt) << c.name << " bound " << bound;
+            EXPECT_EQ(losses.questionMarks.first, c.firstQuestion) << c.name << " bound " << bound;
+            EXPECT_EQ(losses.bestFit.characters, c.bestFits) << c.name << " bound " << bound;
+            EXPECT_EQ(losses.bestFit.firstAt, c.firstBestFitAt) << c.name << " bound " << bound;
+            EXPECT_EQ(losses.bestFit.first, c.firstBestFit) << c.name << " bound " << bound;
+            EXPECT_EQ(losses.Any(), c.questionMarks + c.bestFits > 0) << c.name;
+        }
+    }
+}
+
 TEST(AnsiToWide, IsTheReverse)
 {
     SetAnsiCodePage(936);
