@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <sys/types.h>
+
 namespace brasvel::platform
 {
 
@@ -35,13 +37,17 @@ private:
 };
 
 // A file written safely: the bytes go to a temporary file in the target's folder that replaces the target
-// only on Commit. Destroying it uncommitted removes the temporary file and leaves the target as it was.
-// A target that is a device or a pipe is written directly.
+// only on Commit; where the file system allows, that file has no name until then, so not even a killed
+// process leaves it behind. Destroying it uncommitted leaves the target as it was and no temporary file.
+// A target reached through symbolic links is written where they lead. A device or a pipe is written
+// directly. A target with other hard links, or one the user may write but not replace (a folder that takes
+// no new names, another user's file in a sticky folder, a file mounted on its own), gets the complete new
+// content copied into it in place on Commit.
 class OutputFile
 {
 public:
     // Throws FileCreateError when the target cannot be created or replaced (missing folder, read-only file,
-    // a directory, a name the system rejects).
+    // a directory, a name the system rejects, a pipe nobody reads, a link planted by another user).
     explicit OutputFile(const std::filesystem::path& target);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -49,18 +55,35 @@ public:
 
     // Writes all bytes or throws StreamWriteError.
     void Write(const char* data, std::size_t count);
-    // Ends the writing: reports a failed write or close, and holds no descriptor afterwards. The bytes
-    // stay in the temporary file until Commit. Throws StreamWriteError.
+    // Ends the writing and reports a failed write or close. The bytes stay in the temporary file until
+    // Commit; one without a name keeps its descriptor, all others are closed. Throws StreamWriteError.
     void Finish();
-    // Finishes if not yet done and puts the written bytes in place of the target. Throws StreamWriteError or
-    // FileCreateError.
+    // For runs that hold many finished files until one common commit: gives a finished temporary file
+    // without a name a hidden one, so that it needs no descriptor. Throws StreamWriteError.
+    void Park();
+    // Finishes if not yet done and puts the written bytes in place of the target. Throws StreamWriteError,
+    // FileCreateError, or ContentKeptError when copying into the target in place failed half way.
     void Commit();
     int Descriptor() const { return m_fd; }
 
 private:
-    std::filesystem::path m_target;
-    std::filesystem::path m_temporary; // empty when writing the target directly
+    enum class Mode { Replace, InPlace, Direct };
+
+    int OpenTemporary(const std::filesystem::path& folder, mode_t mode);
+    // Puts the temporary file at the target's name. 0 or an errno value.
+    int Rename();
+    void CopyInPlace();
+    void CloseTemporary();
+
+    std::filesystem::path m_requested; // the name the caller gave, for messages
+    std::filesystem::path m_target;    // where the bytes go, links followed
+    std::filesystem::path m_folder;    // the temporary file's folder
+    std::filesystem::path m_temporary; // the temporary file's name; empty while it has none
+    Mode m_mode = Mode::Replace;
     int m_fd = -1;
+    bool m_existed = false;
+    bool m_unnamed = false;
+    bool m_finished = false;
     bool m_failed = false;
 };
 

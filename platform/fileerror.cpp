@@ -35,6 +35,13 @@ FileCreateError::FileCreateError(const std::filesystem::path& path, int error)
 {
 }
 
+ContentKeptError::ContentKeptError(const std::filesystem::path& target, int error,
+                                   const std::filesystem::path& kept)
+    : FileError("Cannot write file \"" + AbsolutePathText(target) + "\". " + SystemReason(error) +
+                ". The new content is kept in \"" + AbsolutePathText(kept) + "\"")
+{
+}
+
 StreamReadError::StreamReadError() : FileError("Stream read error") {}
 
 StreamWriteError::StreamWriteError() : FileError("Stream write error") {}

@@ -42,6 +42,14 @@ public:
     StreamWriteError();
 };
 
+// "Cannot write file \"<target>\". <reason>. The new content is kept in \"<kept>\"": writing into a
+// file in place failed after its old content was overwritten; the complete new content has a name of its own.
+class ContentKeptError : public FileError
+{
+public:
+    ContentKeptError(const std::filesystem::path& target, int error, const std::filesystem::path& kept);
+};
+
 // The system's description of an errno value, without trailing blanks, control characters and periods.
 std::string SystemReason(int error);
 

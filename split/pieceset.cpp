@@ -5,6 +5,15 @@
 namespace brasvel::split
 {
 
+namespace
+{
+
+// Finished pieces wait for the common rename with open descriptors and no names, so that a killed run
+// leaves nothing; past this many, each gets a hidden name instead, within the descriptors a process has.
+constexpr std::size_t kPiecesHeldOpen = 64;
+
+} // namespace
+
 PieceSet::PieceSet(std::string_view inputPath) : m_inputPath(inputPath) {}
 
 platform::OutputFile& PieceSet::Open(std::int64_t number)
@@ -15,8 +24,11 @@ platform::OutputFile& PieceSet::Open(std::int64_t number)
 
 platform::OutputFile& PieceSet::Next()
 {
-    if (!m_pieces.empty())
+    if (!m_pieces.empty()) {
         m_pieces.back()->Finish();
+        if (m_pieces.size() > kPiecesHeldOpen)
+            m_pieces.back()->Park();
+    }
     return Open(static_cast<std::int64_t>(m_pieces.size()) + 1);
 }
 

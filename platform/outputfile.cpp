@@ -1,0 +1,298 @@
+#include "platform/file.h"
+
+#include "platform/filedetail.h"
+#include "platform/fileerror.h"
+#include "platform/savetarget.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace brasvel::platform
+{
+namespace fs = std::filesystem;
+using namespace detail;
+
+namespace
+{
+
+// The longest name the folder takes. A split asks for every piece in the same folder, so the last answer
+// is kept.
+long NameMax(const fs::path& folder)
+{
+    static std::mutex mutex;
+    static fs::path lastFolder;
+    static long lastAnswer = -1;
+    const std::lock_guard lock(mutex);
+    if (folder != lastFolder || lastAnswer <= 0) {
+        lastAnswer = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+        lastFolder = folder;
+    }
+    return lastAnswer;
+}
+
+// Refusals of a new name or a rename that still leave a writable target writable in place.
+bool MayWriteInPlaceAfter(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
+}
+
+fs::path SystemTemporaryFolder()
+{
+    std::error_code ec;
+    fs::path folder = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : folder;
+}
+
+} // namespace
+
+OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_target(FollowLinks(requested))
+{
+    struct stat st {
+    };
+    m_existed = ::stat(m_target.c_str(), &st) == 0;
+    if (m_existed && S_ISDIR(st.st_mode))
+        throw FileCreateError(requested, EISDIR);
+    if (m_existed && !S_ISREG(st.st_mode)) {
+        // Without O_NONBLOCK, a pipe nobody reads would wait for a reader for ever; then it is ENXIO.
+        m_mode = Mode::Direct;
+        m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0)
+            throw FileCreateError(requested, errno);
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        return;
+    }
+    // A file without any write permission is read-only, also to an administrator.
+    if (m_existed && (st.st_mode & 0222) == 0)
+        throw FileCreateError(requested, EACCES);
+    if (m_existed && ::access(m_target.c_str(), W_OK) != 0)
+        throw FileCreateError(requested, errno);
+
+    const fs::path folder = FolderOf(m_target);
+    const long nameMax = NameMax(folder);
+    if (nameMax > 0 && m_target.filename().native().size() > static_cast<std::size_t>(nameMax))
+        throw FileCreateError(requested, ENAMETOOLONG);
+
+    // Renaming over a file would cut its other hard links off the new content.
+    if (m_existed && st.st_nlink > 1)
+        m_mode = Mode::InPlace;
+    // A new file gets the mode an ordinary create would give it, through the umask; a replaced one keeps its
+    // own.
+    const int error = OpenTemporary(folder, m_existed ? 0600 : 0666);
+    if (error != 0) {
+        if (!m_existed || !MayWriteInPlaceAfter(error))
+            throw FileCreateError(requested, error);
+        m_mode = Mode::InPlace;
+        if (OpenTemporary(SystemTemporaryFolder(), 0600) != 0)
+            throw FileCreateError(requested, error);
+    }
+    if (m_existed && m_mode == Mode::Replace)
+        KeepOwnerAndMode(m_fd, st);
+}
+
+OutputFile::~OutputFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+int OutputFile::OpenTemporary(const fs::path& folder, mode_t mode)
+{
+    m_folder = folder;
+    m_fd = CreateUnnamed(folder, mode);
+    if (m_fd >= 0) {
+        m_unnamed = true;
+        return 0;
+    }
+    if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT || errno == ENOTDIR)
+        return errno;
+    // The file system cannot make a file without a name: it gets a hidden one.
+    m_fd = CreateTemporary(folder, O_RDWR, mode, m_temporary);
+    return m_fd >= 0 ? 0 : errno;
+}
+
+void OutputFile::Write(const char* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(m_fd, data, std::min(count, kBlock));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_failed = true;
+            throw StreamWriteError();
+        }
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+void OutputFile::Finish()
+{
+    if (m_failed)
+        throw StreamWriteError();
+    if (m_finished)
+        return;
+    m_finished = true;
+    // A file without a name lives only through its descriptor until it gets one.
+    if (!m_unnamed)
+        CloseTemporary();
+}
+
+void OutputFile::CloseTemporary()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    if (fd >= 0 && ::close(fd) != 0) {
+        m_failed = true;
+        throw StreamWriteError();
+    }
+}
+
+void OutputFile::Park()
+{
+    Finish();
+    if (!m_unnamed)
+        return;
+    const int error = WithNewName(
+        m_folder, ".brasvel-", [this](const fs::path& name) { return LinkDescriptor(m_fd, name); },
+        m_temporary);
+    if (error != 0) {
+        m_temporary.clear();
+        m_failed = true;
+        throw StreamWriteError();
+    }
+    m_unnamed = false;
+    CloseTemporary();
+}
+
+int OutputFile::Rename()
+{
+    if (m_unnamed) {
+        // A new target gets its name in one step; one that exists needs a name to rename from.
+        if (!m_existed) {
+            const int error = LinkDescriptor(m_fd, m_target);
+            if (error != EEXIST) {
+                if (error == 0) {
+                    m_unnamed = false;
+                    ::close(m_fd);
+                    m_fd = -1;
+                }
+                return error;
+            }
+        }
+        const int error = WithNewName(
+            m_folder, ".brasvel-", [this](const fs::path& name) { return LinkDescriptor(m_fd, name); },
+            m_temporary);
+        if (error != 0) {
+            m_temporary.clear();
+            return error;
+        }
+        m_unnamed = false;
+        // Files that can be made without a name are local: their write errors showed at write time.
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        return errno;
+    m_temporary.clear();
+    return 0;
+}
+
+void OutputFile::Commit()
+{
+    Finish();
+    if (m_mode == Mode::Direct)
+        return;
+    if (m_mode == Mode::Replace) {
+        const int error = Rename();
+        if (error == 0)
+            return;
+        if (!m_existed || !MayWriteInPlaceAfter(error) || ::access(m_target.c_str(), W_OK) != 0)
+            throw FileCreateError(m_requested, error);
+        m_mode = Mode::InPlace;
+    }
+    CopyInPlace();
+}
+
+void OutputFile::CopyInPlace()
+{
+    int source = m_fd;
+    if (source < 0) {
+        source = ::open(m_temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        if (source < 0)
+            throw StreamReadError();
+    }
+    struct Closer {
+        int fd;
+        bool own;
+        ~Closer()
+        {
+            if (own && fd >= 0)
+                ::close(fd);
+        }
+    } sourceCloser{source, source != m_fd};
+    struct stat st {
+    };
+    if (::fstat(source, &st) != 0)
+        throw StreamReadError();
+    const std::int64_t size = st.st_size;
+
+    const int target = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (target < 0)
+        throw FileCreateError(m_requested, errno);
+    Closer targetCloser{target, true};
+    // Room first, so that a full disk fails before a byte of the old content is overwritten.
+    if (size > 0 && ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+        throw StreamWriteError();
+
+    int error = 0;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
+    for (std::int64_t at = 0; at < size && error == 0;) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(size - at, kBlock));
+        std::int64_t from = at;
+        try {
+            error = ReadFrom(source, &from, buffer.get(), want) == want ? 0 : EIO;
+        } catch (const StreamReadError&) {
+            error = EIO;
+        }
+        if (error == 0)
+            error = WriteAllAt(target, buffer.get(), want, at);
+        at += static_cast<std::int64_t>(want);
+    }
+    if (error == 0 && ::ftruncate(target, size) != 0)
+        error = errno;
+    targetCloser.own = false;
+    if (::close(target) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return;
+
+    // The target is half old, half new: the new content must not go with the temporary file. It gets a
+    // name the user can see, or keeps its hidden one.
+    fs::path kept;
+    const int keptError = WithNewName(
+        m_folder, "brasvel-",
+        [this](const fs::path& name) {
+            if (m_unnamed)
+                return LinkDescriptor(m_fd, name);
+            return ::link(m_temporary.c_str(), name.c_str()) == 0 ? 0 : errno;
+        },
+        kept);
+    if (keptError != 0 && m_unnamed)
+        throw StreamWriteError();
+    if (keptError != 0)
+        kept = std::exchange(m_temporary, {});
+    throw ContentKeptError(m_requested, error, kept);
+}
+
+} // namespace brasvel::platform
