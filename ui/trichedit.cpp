@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -16,14 +17,17 @@ namespace
 constexpr std::size_t kSlice = std::size_t{1} << 20;
 
 // One pass each way: QString::replace of strings of different lengths grows worse than linear on big texts.
-QString CrlfToLf(const QString& text)
+// A CR LF or a lone CR is one LF, as the box would make of it, so that what is set compares with Shown().
+QString LineBreaksToLf(const QString& text)
 {
     QString out;
     out.reserve(text.size());
     const QChar* const end = text.constData() + text.size();
     for (const QChar* c = text.constData(); c != end; ++c) {
-        if (!(*c == QLatin1Char('\r') && c + 1 != end && c[1] == QLatin1Char('\n')))
+        if (*c != QLatin1Char('\r'))
             out.append(*c);
+        else if (c + 1 == end || c[1] != QLatin1Char('\n'))
+            out.append(QLatin1Char('\n'));
     }
     return out;
 }
@@ -42,19 +46,35 @@ QString LfToCrlf(const QString& text)
 
 } // namespace
 
-TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    // The signal follows the box to every document it is given.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_setting)
+            m_setBytes.reset();
+    });
+}
+
+QString TRichEdit::Shown() const
+{
+    // The raw text keeps what toPlainText() would change (no-break spaces); only block breaks are mapped.
+    QString shown = document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, QChar::LineFeed);
+    return shown;
+}
 
 void TRichEdit::SetText(std::string_view text, brasvel::platform::ProgressSink* progress)
 {
     const std::string_view bytes = brasvel::textio::UpToFirstNul(text);
     const bool crlf = bytes.find("\r\n") != std::string_view::npos;
     if (!progress || bytes.size() <= kSlice) {
-        m_crlf = crlf;
-        QString shown = QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes));
-        if (m_crlf)
-            shown = CrlfToLf(shown);
-        if (shown != toPlainText())
+        const QString shown = LineBreaksToLf(QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes)));
+        if (shown != Shown()) {
+            const QScopedValueRollback setting(m_setting, true);
             setPlainText(shown);
+        }
+        m_crlf = crlf;
+        m_setBytes.emplace(bytes);
         return;
     }
     // A new document is filled while the box goes on showing the old one.
@@ -73,10 +93,8 @@ void TRichEdit::SetText(std::string_view text, brasvel::platform::ProgressSink* 
             ++end;
         if (end < bytes.size() && bytes[end - 1] == '\r' && bytes[end] == '\n')
             ++end;
-        QString slice = QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes.substr(at, end - at)));
-        if (crlf)
-            slice = CrlfToLf(slice);
-        cursor.insertText(slice);
+        cursor.insertText(LineBreaksToLf(
+            QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes.substr(at, end - at)))));
         at = end;
         told.Tell(static_cast<std::int64_t>(at));
     }
@@ -85,18 +103,22 @@ void TRichEdit::SetText(std::string_view text, brasvel::platform::ProgressSink* 
     QTextDocument* const old = document();
     const bool oldIsOurs = old->parent() == this;
     filled->setParent(this);
-    setDocument(filled.release());
+    {
+        const QScopedValueRollback setting(m_setting, true);
+        setDocument(filled.release());
+    }
     if (oldIsOurs)
         delete old;
     m_crlf = crlf;
+    m_setBytes.emplace(bytes);
     told.Finish();
 }
 
 brasvel::textio::Text TRichEdit::Text() const
 {
-    // The raw text keeps what toPlainText() would change (no-break spaces); only block breaks are mapped.
-    QString shown = document()->toRawText();
-    shown.replace(QChar::ParagraphSeparator, QChar::LineFeed);
+    if (m_setBytes)
+        return *m_setBytes;
+    QString shown = Shown();
     if (m_crlf)
         shown = LfToCrlf(shown);
     return brasvel::platform::WideToAnsi(shown.toStdU16String());

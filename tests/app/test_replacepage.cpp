@@ -1,9 +1,14 @@
 #include "windowfixture.h"
 
+#include "platform/codepage.h"
+#include "platform/progress.h"
 #include "ui/trichedit.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
+
+#include <chrono>
 
 namespace
 {
@@ -16,6 +21,20 @@ using brasvel::ui::MB_YESNO;
 namespace fs = std::filesystem;
 
 const char* kQuestion = "替换完毕，是否需要保存？？？";
+
+// A Text as an edit shows it.
+QString Shown(std::string_view ansi)
+{
+    return QString::fromStdU16String(brasvel::platform::AnsiToWide(ansi));
+}
+
+// Every occurrence of `from` in `text` by `to`, byte for byte.
+std::string ReplacedBytes(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 class ReplacePage : public WindowTest
 {
@@ -37,8 +56,12 @@ protected:
     // One press of "开始替换", answering its question; `saveAs` chooses the file on Yes.
     void Replace(const char* oldString, const char* newString, int answer, const fs::path& saveAs = {})
     {
-        SetEditText("m_repEdit1", Q(oldString));
-        SetEditText("m_repEdit2", Q(newString));
+        Replace(Q(oldString), Q(newString), answer, saveAs);
+    }
+    void Replace(const QString& oldString, const QString& newString, int answer, const fs::path& saveAs = {})
+    {
+        SetEditText("m_repEdit1", oldString);
+        SetEditText("m_repEdit2", newString);
         AnswerQuestion(answer);
         if (answer == IDYES)
             AnswerFileDialog(QStringList{Q(saveAs)});
@@ -113,6 +136,73 @@ TEST_F(ReplacePage, SavesInTheAnsiCodePageWithoutAMark)
         Replace(c.oldString, c.newString, IDYES, m_dir / "out.txt");
         EXPECT_EQ(ToHex(ReadFile(m_dir / "out.txt")), ToHex(c.saved)) << c.name;
     }
+}
+
+// The box cannot hold every byte (it keeps no lone CR, no mix of line breaks, no pair the code page lacks,
+// and shows a no-break space like a space): what is loaded and not edited is replaced and saved as bytes.
+TEST_F(ReplacePage, ChangesOnlyTheReplacedBytes)
+{
+    const struct {
+        const char* name;
+        unsigned codePage;
+        std::string content;
+        std::string oldString;
+        std::string newString;
+    } cases[] = {
+        {"mixed_breaks", 936, "one\ntwo\r\nthree\rfour\r\n\r", "o", "0\r"},
+        {"cr_cr_lf", 936, "a\r\r\nb\r\r\n", "b", "c"},
+        {"pair_936_lacks", 936, Hex("61 81 30 62 0D 0A"), "b", "\xC4\xE3"},
+        {"no_break_space_1252", 1252, Hex("61 A0 62 A0"), "\xA0", " "},
+    };
+    for (const auto& c : cases) {
+        brasvel::platform::SetAnsiCodePage(c.codePage);
+        const fs::path file = m_dir / (std::string(c.name) + ".txt");
+        WriteFile(file, c.content);
+        Load(file);
+        Replace(Shown(c.oldString), Shown(c.newString), IDYES, m_dir / "out.txt");
+        EXPECT_EQ(ToHex(ReadFile(m_dir / "out.txt")),
+                  ToHex(ReplacedBytes(c.content, c.oldString, c.newString)))
+            << c.name;
+    }
+}
+
+TEST_F(ReplacePage, TypingMakesTheBoxsTextTheOneReplacedAndSaved)
+{
+    brasvel::platform::SetAnsiCodePage(1252);
+    const fs::path file = m_dir / "a.txt";
+    WriteFile(file, Hex("61 A0 62 0D 0A 63"));
+    Load(file);
+    Replace(Shown("\xA0"), Q(" "), IDNO);
+    // The box shows the space the replace put in, so typing keeps it.
+    Box()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Box(), QStringLiteral("!"));
+    Replace("c", "C", IDYES, m_dir / "out.txt");
+    EXPECT_EQ(ReadFile(m_dir / "out.txt"), "a b\r\nC!");
+
+    // A file opened after typing is worked on as its bytes again.
+    const fs::path other = m_dir / "other.txt";
+    WriteFile(other, "x\ry\r\n\xA0");
+    Load(other);
+    Replace("zzz", "", IDYES, m_dir / "out.txt");
+    EXPECT_EQ(ReadFile(m_dir / "out.txt"), "x\ry\r\n\xA0");
+}
+
+// A fill that is stopped leaves the box showing the text before, and that text is what the page works on.
+TEST_F(ReplacePage, AStoppedFillKeepsTheTextBefore)
+{
+    struct StopAtOnce : brasvel::platform::ProgressSink {
+        void Advance(std::int64_t, std::int64_t) override {}
+        bool Cancelled() override { return true; }
+    } stop;
+    const fs::path file = m_dir / "a.txt";
+    WriteFile(file, "a\rb\x81\x30");
+    Load(file);
+    brasvel::platform::Progress::SetPause(std::chrono::milliseconds(0));
+    EXPECT_THROW(Box()->SetText(std::string(std::size_t{3} << 20, 'x'), &stop),
+                 brasvel::platform::OperationCancelled);
+    brasvel::platform::Progress::SetPause(std::chrono::milliseconds(50));
+    Replace("b", "c", IDYES, m_dir / "out.txt");
+    EXPECT_EQ(ReadFile(m_dir / "out.txt"), "a\rc\x81\x30");
 }
 
 TEST_F(ReplacePage, LongStringsAreTakenWhole)
