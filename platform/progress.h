@@ -4,10 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 
 namespace brasvel::platform
 {
+
+struct ConversionLosses;
 
 // Told how far a long operation has come; asked whether it should stop. Called on the operation's thread.
 class ProgressSink
@@ -17,6 +20,10 @@ public:
     // `done` of `total` bytes are done.
     virtual void Advance(std::int64_t done, std::int64_t total) = 0;
     virtual bool Cancelled() = 0;
+    // The Text of `file` was converted to the ANSI code page to its end, and these characters could not be
+    // written as themselves (positions count the bytes of that Text). Told before anything of the work is
+    // put in place, so throwing here stops the work and nothing of the run remains.
+    virtual void CharactersLost(const std::filesystem::path& /*file*/, const ConversionLosses& /*losses*/) {}
 };
 
 // Thrown where a sink asked to stop. It unwinds as an error does, so nothing of the run remains, but it is
@@ -46,6 +53,11 @@ public:
     void SetTotal(std::int64_t total) { m_total = total; }
     // What Tell is given counts from `base` on: the next file of several, or a second pass over one.
     void SetBase(std::int64_t base) { m_base = base; }
+    void TellLosses(const std::filesystem::path& file, const ConversionLosses& losses)
+    {
+        if (m_sink)
+            m_sink->CharactersLost(file, losses);
+    }
     // Tells that all is done.
     void Finish()
     {

@@ -44,7 +44,8 @@ void SetTextBlockSize(std::size_t size)
 }
 
 TextSource::TextSource(const std::filesystem::path& fileName, platform::Progress* progress)
-    : m_file(fileName), m_progress(progress), m_fileSize(m_file.Size()), m_blockSize(g_blockSize)
+    : m_fileName(fileName), m_file(fileName), m_progress(progress), m_fileSize(m_file.Size()),
+      m_blockSize(g_blockSize)
 {
     unsigned char head[3] = {};
     const std::size_t got = m_file.ReadAt(0, reinterpret_cast<char*>(head), 3);
@@ -205,6 +206,13 @@ std::size_t TextSource::ReadConverted(char* buffer, std::size_t capacity)
         if (result == AnsiEncoder::Result::TargetFull)
             break;
         m_converted = m_rawDone;
+    }
+    // Only a conversion that reached the end is known to be the Text: a file taken for UTF-8 may turn out not
+    // to be, and a second pass over the same file tells nothing new.
+    if (m_converted && !m_lossesTold && m_progress) {
+        m_lossesTold = true;
+        if (m_encoder->Losses().Any())
+            m_progress->TellLosses(m_fileName, m_encoder->Losses());
     }
     return static_cast<std::size_t>(target - buffer);
 }

@@ -34,7 +34,8 @@ public:
     // Opens the file and reads its mark. A file with a UTF-16 mark is converted; any other is converted as
     // UTF-8 when its first non-ASCII character is well-formed UTF-8, else (and when it is all ASCII) its
     // Text is its own bytes after the mark. Reading tells `progress` the file offset reached (Read throws
-    // OperationCancelled). Throws FileOpenError, StreamReadError.
+    // OperationCancelled), and, the first time a conversion reaches the end, what it could not write as
+    // itself, if anything (Read throws what the sink throws then). Throws FileOpenError, StreamReadError.
     explicit TextSource(const std::filesystem::path& fileName, platform::Progress* progress = nullptr);
     ~TextSource();
     TextSource(const TextSource&) = delete;
@@ -96,6 +97,7 @@ private:
     bool FirstNonAsciiIsUtf8();
     void StartConversion();
 
+    std::filesystem::path m_fileName;
     platform::InputFile m_file;
     platform::Progress* m_progress;
     std::int64_t m_fileSize = 0;
@@ -116,6 +118,7 @@ private:
     std::size_t m_rawEnd = 0;
     bool m_rawDone = false;        // nothing follows what m_raw holds
     bool m_converted = false;      // everything is written out
+    bool m_lossesTold = false;     // a conversion to the end has told its losses
     std::vector<char16_t> m_units; // UTF-16 files: the units read, up to the first zero unit
     std::size_t m_unitBegin = 0;
     std::size_t m_unitEnd = 0;

@@ -129,6 +129,56 @@ TEST(SaveText, FailuresKeepTheTarget)
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ro.txt"});
 }
 
+// Hears what conversions could not write as themselves.
+class LossRecorder : public brasvel::platform::ProgressSink
+{
+public:
+    void Advance(std::int64_t, std::int64_t) override {}
+    bool Cancelled() override { return false; }
+    void CharactersLost(const fs::path& file, const brasvel::platform::ConversionLosses& losses) override
+    {
+        told.emplace_back(file, losses);
+    }
+    std::vector<std::pair<fs::path, brasvel::platform::ConversionLosses>> told;
+};
+
+// Losses are told once a conversion has reached the end of the file, and only then: a file taken for UTF-8
+// that turns out not to be is its own bytes, with nothing lost.
+TEST(LoadText, TellsLossesOfAConversionThatReachedTheEnd)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::int64_t questionMarks, firstAt;
+    };
+    const Case cases[] = {
+        {"UTF-8, a character 936 lacks", "41 E4 BD A0 0A E2 82 A9 E2 82 A9", 2, 4},
+        {"UTF-16", "FF FE 41 00 A9 20", 1, 1},
+        {"UTF-8 at first, malformed later", "E2 82 A9 41 C4 E3", 0, -1},
+        {"GBK", "C4 E3 41", 0, -1},
+        {"no losses", "E4 BD A0", 0, -1},
+    };
+    SetAnsiCodePage(936);
+    TempDir dir;
+    for (const auto& c : cases) {
+        for (std::size_t block : {1, 0}) {
+            SetTextBlockSize(block);
+            WriteFile(dir / "a.txt", Hex(c.file));
+            LossRecorder sink;
+            LoadText(dir / "a.txt", &sink);
+            if (c.questionMarks == 0) {
+                EXPECT_TRUE(sink.told.empty()) << c.name;
+                continue;
+            }
+            ASSERT_EQ(sink.told.size(), 1u) << c.name << " block " << block;
+            EXPECT_EQ(sink.told[0].first, dir / "a.txt");
+            EXPECT_EQ(sink.told[0].second.questionMarks.characters, c.questionMarks) << c.name;
+            EXPECT_EQ(sink.told[0].second.questionMarks.firstAt, c.firstAt) << c.name;
+        }
+    }
+    SetTextBlockSize(0);
+}
+
 TEST(FileSizeOf, SizesAndFailsOnMissing)
 {
     TempDir dir;
