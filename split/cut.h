@@ -16,20 +16,53 @@ namespace brasvel::split
 
 enum class CutOutcome { Done, TooSmall, MarkerNotFound };
 
+// Which way a split by size or into parts cuts the file.
+enum class Route {
+    ByExtension, // as text when the extension is one of TextExtensions, else byte for byte
+    Text,
+    Bytes,
+};
+
+// Whether a split of the file that asks for `route` cuts it as text.
+bool CutsAsText(std::string_view inputPath, Route route = Route::ByExtension);
+
+struct CutOptions {
+    Route route = Route::ByExtension;
+    // By size on the byte route: the remainder is a piece of its own, as on the text route, so that no
+    // piece is larger than pieceSize; otherwise the last piece takes it.
+    bool remainderApart = false;
+    // Told the number of pieces written, if given.
+    std::int64_t* pieceCount = nullptr;
+};
+
 // Pieces of `pieceSize` bytes; `fileSize` is what FileSizeOf gave for the input. TooSmall (nothing
 // written) when fileSize <= pieceSize. Text files: the loaded text up to its first NUL in pieces of
 // pieceSize (one more byte where a piece would end on a lead byte), the remainder a piece of its own.
-// Other files: CutBinary with fileSize div pieceSize pieces, the last taking the remainder.
-// Requires pieceSize > 0.
+// Other files: CutBinary with fileSize div pieceSize pieces, the last taking the remainder (unless
+// options.remainderApart). Requires pieceSize > 0.
 CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize,
-                     platform::ProgressSink* progress = nullptr);
+                     platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
 
 // Exactly `parts` pieces where the content allows: pieces 1..parts-1 of size div parts, the last one
 // the rest; a text that runs out early (the guard bytes) gives fewer. The size is fileSize on the
 // byte-exact route, the length of the loaded text up to its first NUL on the text route. TooSmall
 // (nothing written) for one part, an empty file, or more parts than bytes. Requires parts > 0.
 CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
-                        platform::ProgressSink* progress = nullptr);
+                        platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
+
+// Text splits that keep lines whole, whatever the extension (the route of `options` is not asked): pieces end
+// after a line break (LF, so CR LF stays together) where they can. By size: each piece holds as many whole
+// lines as fit in pieceSize bytes, and a line longer than that is cut into pieces of at most pieceSize bytes
+// that end before a character that would not fit (a piece of size 1 holds a double-byte character whole).
+// TooSmall (nothing written) when fileSize <= pieceSize.
+CutOutcome CutLinesBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize,
+                          platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
+
+// Into parts: piece k ends at the first line end at or after k * (length div parts) that lies past the end
+// of piece k - 1, the last piece at the end of the text; so `parts` pieces, unless the text has fewer
+// lines. The length is the text's up to its first NUL. TooSmall (nothing written) as for CutIntoParts.
+CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
+                             platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
 
 // Byte-exact: `count` pieces, 1..count-1 of pieceSize bytes and the last all the rest of fileSize.
 // Streams in bounded blocks; never holds a piece in memory. Throws FileOpenError, FileCreateError,
@@ -39,8 +72,9 @@ void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t p
 
 // Cuts the loaded text (whatever the extension) before every occurrence of the marker that does not
 // begin on the second byte of a double-byte character. MarkerNotFound (nothing written, the file not
-// read when the marker is empty) when the marker is empty or never occurs.
+// read when the marker is empty) when the marker is empty or never occurs. The route of `options` is not
+// asked: this split is always one of text.
 CutOutcome CutByString(std::string_view inputPath, std::string_view marker,
-                       platform::ProgressSink* progress = nullptr);
+                       platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
 
 } // namespace brasvel::split

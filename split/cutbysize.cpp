@@ -14,14 +14,11 @@ namespace brasvel::split
 namespace
 {
 
-bool TakesTextRoute(std::string_view inputPath)
-{
-    return IsTextExtension(ExtensionOf(inputPath));
-}
-
 // Pieces of pieceSize bytes, one more where a piece, judged on its own, ends on a lead byte and the Text goes
-// on; piece number maxPieces takes all the rest. An empty Text gives one empty piece.
-void CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pieceSize, std::int64_t maxPieces)
+// on; piece number maxPieces takes all the rest. An empty Text gives one empty piece. Returns the number of
+// pieces.
+std::int64_t CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pieceSize,
+                           std::int64_t maxPieces)
 {
     std::int64_t number = 0;
     do {
@@ -35,9 +32,16 @@ void CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pieceSize, 
         if (text.EndsOnLeadByte() && !text.AtEnd())
             text.MoveInto(piece, 1);
     } while (!text.AtEnd());
+    return number;
 }
 
 using Pieces = std::unique_ptr<PieceSet>;
+
+void TellCount(const CutOptions& options, std::int64_t count)
+{
+    if (options.pieceCount)
+        *options.pieceCount = count;
+}
 
 // The pieces that `cut(length)` makes of a Text of the file's own bytes that ends at `length`, its first
 // NUL. Text files seldom hold one, so the whole file is cut while the first NUL is looked for on a second
@@ -53,13 +57,21 @@ template <typename Cut> Pieces CutFileBytes(textio::TextSource& text, Cut cut)
 
 } // namespace
 
+bool CutsAsText(std::string_view inputPath, Route route)
+{
+    return route == Route::ByExtension ? IsTextExtension(ExtensionOf(inputPath)) : route == Route::Text;
+}
+
 CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize,
-                     platform::ProgressSink* sink)
+                     platform::ProgressSink* sink, const CutOptions& options)
 {
     if (fileSize <= pieceSize)
         return CutOutcome::TooSmall;
-    if (!TakesTextRoute(inputPath)) {
-        CutBinary(inputPath, fileSize, pieceSize, fileSize / pieceSize, sink);
+    if (!CutsAsText(inputPath, options.route)) {
+        const std::int64_t count =
+            fileSize / pieceSize + (options.remainderApart && fileSize % pieceSize ? 1 : 0);
+        CutBinary(inputPath, fileSize, pieceSize, count, sink);
+        TellCount(options, count);
         return CutOutcome::Done;
     }
     platform::Progress progress(sink, 0);
@@ -70,7 +82,8 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
             auto pieces = std::make_unique<PieceSet>(inputPath);
             PieceCursor cursor(text, length);
             // No limit on the count: the remainder is a piece of its own and nothing is dropped.
-            CutIntoPieces(cursor, *pieces, pieceSize, std::numeric_limits<std::int64_t>::max());
+            TellCount(options,
+                      CutIntoPieces(cursor, *pieces, pieceSize, std::numeric_limits<std::int64_t>::max()));
             return pieces;
         };
         // A converted Text ends at its first NUL as it is read.
@@ -82,13 +95,14 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
 }
 
 CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
-                        platform::ProgressSink* sink)
+                        platform::ProgressSink* sink, const CutOptions& options)
 {
     const std::int64_t pieceSize = fileSize / parts;
     if (fileSize <= pieceSize || pieceSize == 0)
         return CutOutcome::TooSmall;
-    if (!TakesTextRoute(inputPath)) {
+    if (!CutsAsText(inputPath, options.route)) {
         CutBinary(inputPath, fileSize, pieceSize, parts, sink);
+        TellCount(options, parts);
         return CutOutcome::Done;
     }
     platform::Progress progress(sink, 0);
@@ -101,7 +115,7 @@ CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::
                 return nullptr;
             auto pieces = std::make_unique<PieceSet>(inputPath);
             PieceCursor cursor(text, length);
-            CutIntoPieces(cursor, *pieces, textPieceSize, parts);
+            TellCount(options, CutIntoPieces(cursor, *pieces, textPieceSize, parts));
             return pieces;
         };
         Pieces pieces;

@@ -12,7 +12,8 @@ namespace
 // Piece k runs from occurrence k - 1 of the marker (the Text's start for k = 1) to occurrence k; the last
 // piece runs to the Text's first NUL, and is empty when that lies before it. Every piece is written up to
 // its own first NUL. The pieces are written on a second thread while the search goes on.
-CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std::string_view marker)
+CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std::string_view marker,
+                       std::int64_t& count)
 {
     PieceWriter pieces(inputPath);
     bool pieceHasNul = false;
@@ -27,6 +28,7 @@ CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std
 
     // A name that cannot take piece 1 matters only once the marker is found: its error waits in the writer.
     pieces.Next();
+    count = 1;
     std::int64_t occurrence = window.Find(marker, 0);
     if (occurrence < 0)
         return CutOutcome::MarkerNotFound;
@@ -37,6 +39,7 @@ CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std
         pieces.ThrowError();
         window.PassUpTo(occurrence);
         pieces.Next();
+        ++count;
         pieceHasNul = false;
         nulBeforePiece = textHasNul;
     }
@@ -49,15 +52,19 @@ CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std
 
 } // namespace
 
-CutOutcome CutByString(std::string_view inputPath, std::string_view marker, platform::ProgressSink* sink)
+CutOutcome CutByString(std::string_view inputPath, std::string_view marker, platform::ProgressSink* sink,
+                       const CutOptions& options)
 {
     if (marker.empty())
         return CutOutcome::MarkerNotFound;
     platform::Progress progress(sink, 0);
     textio::TextSource source{std::filesystem::path(inputPath), &progress};
     progress.SetTotal(source.FileSize());
+    std::int64_t count = 0;
     const CutOutcome outcome = textio::ReadText(
-        source, [&](textio::TextSource& text) { return CutAtMarker(text, inputPath, marker); });
+        source, [&](textio::TextSource& text) { return CutAtMarker(text, inputPath, marker, count); });
+    if (outcome == CutOutcome::Done && options.pieceCount)
+        *options.pieceCount = count;
     progress.Finish();
     return outcome;
 }

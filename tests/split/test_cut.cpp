@@ -340,6 +340,121 @@ TEST(SplitFiles, NothingWrittenWhenThereIsNothingToCut)
     }
 }
 
+TEST(SplitFiles, OptionsChooseTheRouteAndTheRemainderAndTellTheCount)
+{
+    SetAnsiCodePage(936);
+    const struct {
+        const char* name;
+        const char* fileName;
+        std::string content;
+        Op op;
+        std::int64_t value;
+        Route route;
+        bool remainderApart;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"text forced", "x.dat", kTen, Op::BySize, 3, Route::Text, false, {"012", "345", "678", "9"}},
+        {"bytes forced", "x.txt", kTen, Op::BySize, 3, Route::Bytes, false, {"012", "345", "6789"}},
+        {"remainder apart",
+         "x.dat",
+         kTen,
+         Op::BySize,
+         3,
+         Route::ByExtension,
+         true,
+         {"012", "345", "678", "9"}},
+        {"no remainder, no empty piece",
+         "x.dat",
+         kTen,
+         Op::BySize,
+         5,
+         Route::ByExtension,
+         true,
+         {"01234", "56789"}},
+        {"parts as bytes",
+         "x.txt",
+         kGbk,
+         Op::IntoParts,
+         2,
+         Route::Bytes,
+         false,
+         {Hex("61 62 D6"), Hex("D0 CE C4")}},
+        {"parts as text",
+         "x.dat",
+         kGbk,
+         Op::IntoParts,
+         4,
+         Route::Text,
+         false,
+         {Hex("61"), Hex("62"), Hex("D6 D0"), Hex("CE C4")}},
+        {"marker", "x.dat", "a1a2a3", Op::AtMarker, 0, Route::Bytes, false, {"", "a1", "a2", "a3"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path input = dir / c.fileName;
+        WriteFile(input, c.content);
+        std::int64_t count = 0;
+        const CutOptions options{c.route, c.remainderApart, &count};
+        const auto size = static_cast<std::int64_t>(c.content.size());
+        const CutOutcome outcome =
+            c.op == Op::BySize      ? CutBySize(input.native(), size, c.value, nullptr, options)
+            : c.op == Op::IntoParts ? CutIntoParts(input.native(), size, c.value, nullptr, options)
+                                    : CutByString(input.native(), "a", nullptr, options);
+        ASSERT_EQ(outcome, CutOutcome::Done) << c.name;
+        EXPECT_EQ(PiecesOf(input), c.pieces) << c.name;
+        EXPECT_EQ(count, static_cast<std::int64_t>(c.pieces.size())) << c.name;
+    }
+}
+
+// Losses are told once, before any piece is in place: a sink that refuses them stops the split, and nothing
+// of it remains.
+TEST(SplitFiles, LossesAreToldOnceBeforeThePiecesAreInPlace)
+{
+    class Refuser : public platform::ProgressSink
+    {
+    public:
+        void Advance(std::int64_t, std::int64_t) override {}
+        bool Cancelled() override { return false; }
+        void CharactersLost(const fs::path&, const platform::ConversionLosses& losses) override
+        {
+            ++told;
+            lost = losses.questionMarks.characters;
+            if (refuse)
+                throw std::runtime_error("refused");
+        }
+        bool refuse = true;
+        int told = 0;
+        std::int64_t lost = 0;
+    };
+    SetAnsiCodePage(936);
+    // UTF-8 with two characters 936 lacks (U+20A9).
+    const std::string content = "ab\xE2\x82\xA9\ncd\nef\xE2\x82\xA9\ngh\n";
+    const auto size = static_cast<std::int64_t>(content.size());
+    const std::function<CutOutcome(const std::string&, platform::ProgressSink*)> splits[] = {
+        [&](const std::string& in, platform::ProgressSink* sink) { return CutBySize(in, size, 4, sink); },
+        [&](const std::string& in, platform::ProgressSink* sink) { return CutIntoParts(in, size, 3, sink); },
+        [&](const std::string& in, platform::ProgressSink* sink) { return CutByString(in, "c", sink); },
+        [&](const std::string& in, platform::ProgressSink* sink) {
+            return CutLinesBySize(in, size, 4, sink);
+        },
+        [&](const std::string& in, platform::ProgressSink* sink) {
+            return CutLinesIntoParts(in, size, 3, sink);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(splits); ++i) {
+        TempDir dir;
+        WriteFile(dir / "x.txt", content);
+        Refuser refuser;
+        EXPECT_THROW(splits[i]((dir / "x.txt").native(), &refuser), std::runtime_error) << "split " << i;
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.txt"}) << "split " << i;
+        Refuser listener;
+        listener.refuse = false;
+        EXPECT_EQ(splits[i]((dir / "x.txt").native(), &listener), CutOutcome::Done) << "split " << i;
+        EXPECT_EQ(listener.told, 1) << "split " << i;
+        EXPECT_EQ(listener.lost, 2) << "split " << i;
+    }
+}
+
 TEST(SplitFiles, ASecondSplitReplacesPiecesOfTheSameNumbers)
 {
     TempDir dir;

@@ -1,0 +1,102 @@
+#include "split/cut.h"
+#include "split/linecuts.h"
+#include "split/piececursor.h"
+#include "split/pieceset.h"
+
+#include "textio/textsource.h"
+
+#include <limits>
+#include <vector>
+
+namespace brasvel::split
+{
+
+namespace
+{
+
+// Feeds the Text up to its first NUL to `cuts` and returns its length; a converted Text is read to the end
+// of the file all the same, which tells whether it is one.
+template <typename Cuts> std::int64_t FeedText(textio::TextSource& text, Cuts& cuts)
+{
+    std::vector<char> block(text.BlockSize());
+    std::int64_t length = 0;
+    while (const std::size_t got = text.Read(block.data(), block.size())) {
+        const std::string_view bytes(block.data(), got);
+        const std::size_t nul = bytes.find('\0');
+        cuts.Feed(bytes.substr(0, nul));
+        if (nul != std::string_view::npos) {
+            text.SkipRest();
+            return length + static_cast<std::int64_t>(nul);
+        }
+        length += static_cast<std::int64_t>(got);
+    }
+    return length;
+}
+
+// Writes the pieces that end at `cuts` and the last one, from the Text's first byte, and commits them.
+void WritePieces(textio::TextSource& text, std::string_view inputPath, std::int64_t length,
+                 const std::vector<std::int64_t>& cuts, const CutOptions& options)
+{
+    text.Rewind();
+    PieceSet pieces(inputPath);
+    PieceCursor cursor(text, length);
+    std::int64_t at = 0;
+    for (const std::int64_t cut : cuts) {
+        cursor.MoveInto(pieces.Next(), cut - at);
+        at = cut;
+    }
+    cursor.MoveInto(pieces.Next(), std::numeric_limits<std::int64_t>::max());
+    pieces.Commit();
+    if (options.pieceCount)
+        *options.pieceCount = static_cast<std::int64_t>(cuts.size()) + 1;
+}
+
+} // namespace
+
+CutOutcome CutLinesBySize(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize,
+                          platform::ProgressSink* sink, const CutOptions& options)
+{
+    if (fileSize <= pieceSize)
+        return CutOutcome::TooSmall;
+    platform::Progress progress(sink, 0);
+    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    // One pass finds the cuts, a second writes the pieces.
+    progress.SetTotal(2 * source.FileSize());
+    textio::ReadText(source, [&](textio::TextSource& text) {
+        progress.SetBase(0);
+        LineCutsBySize cuts(pieceSize);
+        const std::int64_t length = FeedText(text, cuts);
+        progress.SetBase(text.FileSize());
+        WritePieces(text, inputPath, length, std::move(cuts).Cuts(length), options);
+    });
+    progress.Finish();
+    return CutOutcome::Done;
+}
+
+CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
+                             platform::ProgressSink* sink, const CutOptions& options)
+{
+    if (fileSize <= fileSize / parts || fileSize / parts == 0)
+        return CutOutcome::TooSmall;
+    platform::Progress progress(sink, 0);
+    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    // The length first (a pass of its own for a converted Text), then the cuts, then the pieces.
+    const std::int64_t passes = source.IsFileBytes() ? 2 : 3;
+    progress.SetTotal(passes * source.FileSize());
+    const CutOutcome outcome = textio::ReadText(source, [&](textio::TextSource& text) {
+        progress.SetBase(0);
+        const std::int64_t length = text.LengthToFirstNul();
+        if (length / parts == 0)
+            return CutOutcome::TooSmall;
+        progress.SetBase(text.IsFileBytes() ? 0 : text.FileSize());
+        LineCutsIntoParts cuts(length, parts);
+        FeedText(text, cuts);
+        progress.SetBase((text.IsFileBytes() ? 1 : 2) * text.FileSize());
+        WritePieces(text, inputPath, length, std::move(cuts).Cuts(), options);
+        return CutOutcome::Done;
+    });
+    progress.Finish();
+    return outcome;
+}
+
+} // namespace brasvel::split

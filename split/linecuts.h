@@ -1,0 +1,54 @@
+#pragma once
+// Where the splits that keep lines whole cut a Text, worked out from its bytes read front to back.
+
+#include "textio/text.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace brasvel::split
+{
+
+// By size: a piece ends after the last line break that fits in it; a piece without one ends before the
+// first character that does not fit, or after it when that character is all the piece holds.
+class LineCutsBySize
+{
+public:
+    explicit LineCutsBySize(std::int64_t pieceSize) : m_pieceSize(pieceSize) {}
+
+    // The next bytes of the Text (none of them NUL).
+    void Feed(std::string_view bytes);
+    // Where each piece but the last ends, for a Text of `length` bytes in all.
+    std::vector<std::int64_t> Cuts(std::int64_t length) &&;
+
+private:
+    std::int64_t m_pieceSize;
+    std::int64_t m_fed = 0;
+    std::int64_t m_pieceStart = 0;
+    std::int64_t m_lineEnd = -1; // the last line end after m_pieceStart, if any
+    bool m_nextIsTrail = false;
+    std::vector<std::int64_t> m_cuts;
+};
+
+// Into parts: piece k ends at the first line end at or after k * (length div parts) past the end of piece
+// k - 1.
+class LineCutsIntoParts
+{
+public:
+    // `length`: the Text's, which must be at least `parts`.
+    LineCutsIntoParts(std::int64_t length, std::int64_t parts);
+
+    void Feed(std::string_view bytes);
+    std::vector<std::int64_t> Cuts() && { return std::move(m_cuts); }
+
+private:
+    std::int64_t m_length;
+    std::int64_t m_parts;
+    std::int64_t m_share;
+    std::int64_t m_fed = 0;
+    bool m_done = false;
+    std::vector<std::int64_t> m_cuts;
+};
+
+} // namespace brasvel::split
