@@ -6,8 +6,10 @@ namespace brasvel::replace
 {
 
 textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldString, std::string_view newString,
-                                platform::ProgressSink* sink)
+                                platform::ProgressSink* sink, std::int64_t* count)
 {
+    if (count)
+        *count = 0;
     if (oldString.empty())
         return textio::Text(text);
     platform::Progress progress(sink, static_cast<std::int64_t>(text.size()));
@@ -20,6 +22,8 @@ textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldStrin
         result.append(newString);
         rest = hit + oldString.size();
         search.RestartAt(rest);
+        if (count)
+            ++*count;
         progress.Tell(static_cast<std::int64_t>(rest));
     }
     result.append(text.substr(rest));

@@ -4,6 +4,7 @@
 #include "platform/progress.h"
 #include "textio/text.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace brasvel::replace
@@ -13,8 +14,8 @@ namespace brasvel::replace
 // byte of a double-byte character, by `newString`. After each occurrence the rest of the text is judged on
 // its own by the lead-byte test. The new string is never searched again. An empty `oldString` leaves the text
 // as it is. Linear in the text and the number of occurrences. Tells `progress` how far it has come and
-// throws OperationCancelled when it says stop.
+// throws OperationCancelled when it says stop; puts the number of occurrences replaced in `count` if given.
 textio::Text ReplaceOccurrences(std::string_view text, std::string_view oldString, std::string_view newString,
-                                platform::ProgressSink* progress = nullptr);
+                                platform::ProgressSink* progress = nullptr, std::int64_t* count = nullptr);
 
 } // namespace brasvel::replace

@@ -63,6 +63,23 @@ const ReplaceCase kReplaceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceTable, testing::ValuesIn(kReplaceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ReplaceOccurrences, CountsWhatItReplaced)
+{
+    SetAnsiCodePage(936);
+    const struct {
+        std::string text, oldString;
+        std::int64_t count;
+    } cases[] = {
+        {"aaa", "aa", 1}, {"a-b--c-", "-", 4}, {"abc", "", 0}, {Hex("88 41 42 43 41 42 43"), "ABC", 1},
+        {"", "a", 0},
+    };
+    for (const auto& c : cases) {
+        std::int64_t count = -1;
+        ReplaceOccurrences(c.text, c.oldString, "x", nullptr, &count);
+        EXPECT_EQ(count, c.count) << ToHex(c.text) << " / " << c.oldString;
+    }
+}
+
 // Literally as the rule reads: search the rest, judging each candidate by counting back within the rest.
 std::string ReferenceReplace(std::string_view text, std::string_view oldString, std::string_view newString)
 {
