@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace brasvel::platform
@@ -81,6 +83,7 @@ private:
     std::filesystem::path m_temporary; // the temporary file's name; empty while it has none
     Mode m_mode = Mode::Replace;
     int m_fd = -1;
+    std::optional<struct stat> m_replaced; // the replaced file's owner and mode, for the new one
     bool m_existed = false;
     bool m_unnamed = false;
     bool m_finished = false;

@@ -94,7 +94,7 @@ OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_ta
             throw FileCreateError(requested, error);
     }
     if (m_existed && m_mode == Mode::Replace)
-        KeepOwnerAndMode(m_fd, st);
+        m_replaced = st;
 }
 
 OutputFile::~OutputFile()
@@ -142,6 +142,9 @@ void OutputFile::Finish()
     if (m_finished)
         return;
     m_finished = true;
+    // After the writing: a write by an ordinary user clears set-id bits.
+    if (m_replaced)
+        KeepOwnerAndMode(m_fd, *m_replaced);
     // A file without a name lives only through its descriptor until it gets one.
     if (!m_unnamed)
         CloseTemporary();

@@ -295,10 +295,12 @@ public:
         EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         // Should the reader give up early, a write fails instead of ending the tests.
         std::signal(SIGPIPE, SIG_IGN);
-        m_thread = std::thread([this, fifo, meanwhile = std::move(meanwhile)] {
-            const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                return;
+        // Opened before the program writes: it opens a pipe without a reader as an error, not a wait.
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        if (fd < 0)
+            return;
+        m_thread = std::thread([this, fd, meanwhile = std::move(meanwhile)] {
             m_capacity = ::fcntl(fd, F_GETPIPE_SZ);
             std::vector<char> buffer(1 << 16);
             for (;;) {
