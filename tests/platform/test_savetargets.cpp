@@ -466,4 +466,50 @@ TEST(OutputFile, AKilledWriterLeavesNothing)
     EXPECT_EQ(Tree(folder), std::vector<std::string>{});
 }
 
+// Targets on mounts of their own: a file mounted over another (as containers get them) cannot be renamed
+// over, so it is written in place; a hard-linked file on a full file system fails before a byte of it
+// changes. Both need root to mount.
+TEST(OutputFile, MountedTargets)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    TempDir dir;
+    const fs::path bound = dir / "bound.txt", source = dir / "source.txt";
+    WriteFile(source, "old");
+    WriteFile(bound, "");
+    if (::mount(source.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount: " << std::strerror(errno);
+    const std::string saved = [&] {
+        try {
+            return Save(bound, kNew);
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    }();
+    ::umount(bound.c_str());
+    EXPECT_EQ(saved, "ok");
+    EXPECT_EQ(ReadFile(source), kNew);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"bound.txt", "source.txt"}));
+
+    const fs::path disk = dir / "disk";
+    fs::create_directory(disk);
+    if (::mount("brasvel-test", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system: " << std::strerror(errno);
+    const std::string old(300 << 10, 'o'), bigger(600 << 10, 'n');
+    WriteFile(disk / "a.txt", old);
+    fs::create_hard_link(disk / "a.txt", disk / "b.txt");
+    std::string full;
+    try {
+        Save(disk / "a.txt", bigger);
+    } catch (const std::exception& e) {
+        full = e.what();
+    }
+    const bool unchanged = ReadFile(disk / "b.txt") == old && fs::hard_link_count(disk / "a.txt") == 2;
+    const auto left = Tree(disk);
+    ::umount(disk.c_str());
+    EXPECT_EQ(full, "Stream write error");
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
 } // namespace
