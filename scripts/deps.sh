@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libssl-dev
   qt6-translations-l10n fonts-wqy-microhei
   xvfb xauth python3-xlib
   clang-14 libclang-rt-14-dev

@@ -1,0 +1,202 @@
+#include "cli/commandline.h"
+
+#include "cli/commands.h"
+#include "cli/lossreport.h"
+#include "cli/messages.h"
+#include "cli/progressline.h"
+#include "cli/request.h"
+#include "cli/worksink.h"
+
+#include "platform/codepage.h"
+#include "platform/progress.h"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <new>
+#include <string>
+
+namespace brasvel::cli
+{
+
+namespace
+{
+
+const char* const kVersion = "brasvel-cli 1.0.0.0";
+
+const char* const kDescription =
+    "Brasvel from the command line: cuts a file into numbered pieces, joins files and checksummed piece "
+    "sets, "
+    "replaces strings and converts text to the ANSI code page, as the window does.";
+
+const char* const kFooter = R"(Commands:
+  split (--size SIZE | --parts N | --marker TEXT) [--lines] [--checksums] [--text | --binary] [--verbose] FILE
+      Cuts FILE into FILE_1.ext, FILE_2.ext, ... beside it. Text files (.txt .css .xml .html .shtml .js .htm,
+      or --text) are cut as text, never inside a double-byte character; other files (or --binary) byte for
+      byte. --size: pieces of SIZE bytes (K, M, G: powers of 1024; KB, MB, GB: powers of 1000), the remainder a
+      piece of its own. --parts: N pieces of about equal size. --marker: a piece begins at each occurrence of
+      TEXT. --lines: pieces end after a line break; a line longer than SIZE is cut on a character boundary.
+      --checksums: also writes FILE.sha256 (the format of sha256sum) for join. --verbose: names each piece.
+  merge -o OUTPUT [--markers START END] FILE...
+      Joins the files byte for byte into OUTPUT, or, with --markers, every span from START through the next
+      END of each file's text. OUTPUT may be one of the files.
+  join MANIFEST [-o OUTPUT]
+      Checks every piece listed in MANIFEST (written by split --checksums) and, only when all are intact,
+      joins them into OUTPUT (by default MANIFEST without .sha256).
+  replace [-o OUTPUT] OLD NEW FILE
+      Replaces every occurrence of OLD by NEW in FILE's text and saves it in the ANSI code page to OUTPUT
+      (by default FILE itself); tells how many occurrences it replaced.
+  convert [-o OUTPUT] FILE
+      Writes FILE's text (UTF-8, or UTF-16 or UTF-8 with a byte-order mark) in the ANSI code page to OUTPUT
+      (by default FILE itself).
+
+Characters that the code page lacks are written as '?', others as a best-fit character; the conversion report
+on standard error tells how many and where the first one is, and --strict makes such a loss an error.
+Exit status: 0 success, 1 the work failed or found nothing to do, 2 a wrong command line, 130 cancelled
+(Ctrl-C or SIGTERM; nothing of the run remains).)";
+
+void DefineCommands(CLI::App& app, Request& request)
+{
+    app.set_version_flag("--version", kVersion, "Show the version and exit");
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.add_option("--codepage", request.codePage,
+                   "The ANSI code page (default: from the locale, as the window)")
+        ->type_name("N");
+    app.add_flag("--strict", request.strict,
+                 "A character lost in a conversion is an error; nothing is written");
+    auto* progress =
+        app.add_flag("--progress", request.progress, "Show progress even when not on a terminal");
+    auto* noProgress = app.add_flag("--no-progress", request.noProgress, "Show no progress");
+    progress->excludes(noProgress);
+    app.add_flag("-q,--quiet", request.quiet, "Say nothing but errors");
+
+    CLI::App* split = app.add_subcommand("split", "Cut a file into numbered pieces");
+    split->add_option("--size", request.size, "Pieces of SIZE bytes")->type_name("SIZE");
+    split->add_option("--parts", request.parts, "N pieces of about equal size")->type_name("N");
+    split->add_option("--marker", request.marker, "A piece begins at each occurrence of TEXT")
+        ->type_name("TEXT");
+    split->add_flag("--lines", request.lines, "Pieces end after a line break (with --size or --parts)");
+    split->add_flag("--checksums", request.checksums, "Also write FILE.sha256 for join");
+    split->add_flag("--text", request.text, "Cut as text, whatever the extension");
+    split->add_flag("--binary", request.binary, "Cut byte for byte, whatever the extension");
+    split->add_flag("--verbose", request.verbose, "Name each piece written");
+    split->add_option("FILE", request.file, "The file to cut")->required();
+
+    CLI::App* merge = app.add_subcommand("merge", "Join files into one");
+    merge->add_option("-o,--output", request.output, "The file to write")->required()->type_name("OUTPUT");
+    merge->add_option("--markers", request.markers, "Gather the spans from START through END")
+        ->expected(2)
+        ->allow_extra_args(false)
+        ->type_name("START END");
+    merge->add_option("FILE", request.files, "The files to join, in order")->required();
+
+    CLI::App* join = app.add_subcommand("join", "Check and join a piece set written by split --checksums");
+    join->add_option("MANIFEST", request.file, "The .sha256 file")->required();
+    join->add_option("-o,--output", request.output, "The file to write")->type_name("OUTPUT");
+
+    CLI::App* replace = app.add_subcommand("replace", "Replace a string in a text file");
+    replace->add_option("-o,--output", request.output, "The file to write (default: FILE)")
+        ->type_name("OUTPUT");
+    replace->add_option("OLD", request.oldString, "The string to replace")->required();
+    replace->add_option("NEW", request.newString, "What replaces it (may be empty)")->required();
+    replace->add_option("FILE", request.file, "The text file")->required();
+
+    CLI::App* convert = app.add_subcommand("convert", "Write a text file in the ANSI code page");
+    convert->add_option("-o,--output", request.output, "The file to write (default: FILE)")
+        ->type_name("OUTPUT");
+    convert->add_option("FILE", request.file, "The text file")->required();
+    // Set last, so that the commands' own help does not repeat it.
+    app.footer(kFooter);
+}
+
+int Usage(std::string_view message)
+{
+    Say(message);
+    const std::string hint = "Try '" + std::string(kProgramName) + " --help' for more information.\n";
+    std::fputs(hint.c_str(), stderr);
+    return kUsage;
+}
+
+void SelectCodePage(const Request& request)
+{
+    if (!request.codePage) {
+        platform::SetAnsiCodePageFromEnvironment();
+        return;
+    }
+    try {
+        // A page asked for by number has its own lead bytes, whatever the locale's language.
+        platform::SetAnsiCodePage(*request.codePage);
+    } catch (const std::runtime_error&) {
+        throw UsageError("--codepage: no code page " + std::to_string(*request.codePage));
+    }
+}
+
+int Dispatch(const Request& request, WorkSink& sink)
+{
+    if (request.command == "split")
+        return RunSplit(request, sink);
+    if (request.command == "merge")
+        return RunMerge(request, sink);
+    if (request.command == "join")
+        return RunJoin(request, sink);
+    if (request.command == "replace")
+        return RunReplace(request, sink);
+    return RunConvert(request, sink);
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char* argv[])
+{
+    Request request;
+    CLI::App app(kDescription, std::string(kProgramName));
+    DefineCommands(app, request);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e); // --help, --version
+    } catch (const CLI::ParseError& e) {
+        const std::vector<CLI::App*> commands = app.get_subcommands();
+        if (commands.empty() && !app.remaining().empty())
+            return Usage("unknown command " + Quoted(app.remaining().front()));
+        return Usage(commands.empty() ? std::string(e.what())
+                                      : commands.front()->get_name() + ": " + e.what());
+    }
+    request.command = app.get_subcommands().front()->get_name();
+
+    const bool onTerminal = ::isatty(STDERR_FILENO) == 1;
+    ProgressLine line((onTerminal || request.progress) && !request.noProgress);
+    LossReport report(request.strict, request.quiet);
+    WorkSink sink(line, report);
+    try {
+        SelectCodePage(request);
+        CancelOnSignals();
+        const int status = Dispatch(request, sink);
+        line.Clear();
+        report.Print();
+        return status;
+    } catch (const UsageError& e) {
+        line.Clear();
+        return Usage(e.what());
+    } catch (const platform::OperationCancelled&) {
+        line.Clear();
+        return kCancelled;
+    } catch (const StrictLoss& e) {
+        line.Clear();
+        for (const std::string& message : e.Lines())
+            Say(message);
+        return kFailed;
+    } catch (const std::bad_alloc&) {
+        line.Clear();
+        Say("Out of memory.");
+        return kFailed;
+    } catch (const std::exception& e) {
+        line.Clear();
+        report.Print();
+        Say(ErrorText(e.what()));
+        return kFailed;
+    }
+}
+
+} // namespace brasvel::cli

@@ -1,0 +1,134 @@
+#include "cli/argumenttext.h"
+#include "cli/commands.h"
+#include "cli/manifest.h"
+#include "cli/messages.h"
+#include "cli/sha256.h"
+#include "cli/size.h"
+
+#include "merge/filenamepart.h"
+#include "platform/file.h"
+#include "split/cut.h"
+#include "split/piecename.h"
+#include "textio/textfile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace brasvel::cli
+{
+
+namespace
+{
+
+// FILE.sha256 beside the pieces, written after them. The pieces are read back, so the digests are of what
+// is on disk.
+void WriteChecksums(const std::string& input, std::int64_t count, WorkSink& sink)
+{
+    std::int64_t total = 0;
+    for (std::int64_t number = 1; number <= count; ++number) {
+        std::error_code ec;
+        total +=
+            static_cast<std::int64_t>(std::filesystem::file_size(split::PieceFileName(input, number), ec));
+    }
+    platform::Progress progress(&sink, total);
+    std::string manifest;
+    for (std::int64_t number = 1; number <= count; ++number) {
+        const std::filesystem::path piece = split::PieceFileName(input, number);
+        platform::InputFile file(piece);
+        Sha256 digest;
+        ReadBlocks(file, digest, progress, [](const char*, std::size_t) {});
+        manifest += ManifestLine({digest.HexDigest(), std::string(merge::FileNamePart(piece.native()))});
+    }
+    platform::OutputFile out(input + ".sha256");
+    out.Write(manifest.data(), manifest.size());
+    out.Commit();
+    progress.Finish();
+}
+
+// Pieces of a run that cannot be completed go again, so that nothing of it remains.
+void RemovePieces(const std::string& input, std::int64_t count)
+{
+    for (std::int64_t number = 1; number <= count; ++number) {
+        std::error_code ec;
+        std::filesystem::remove(split::PieceFileName(input, number), ec);
+    }
+}
+
+} // namespace
+
+int RunSplit(const Request& request, WorkSink& sink)
+{
+    const int modes = request.size.has_value() + request.parts.has_value() + request.marker.has_value();
+    if (modes == 0)
+        throw UsageError("split: give one of --size, --parts or --marker");
+    if (modes > 1)
+        throw UsageError("split: --size, --parts and --marker exclude each other");
+    if (request.text && request.binary)
+        throw UsageError("split: --text and --binary exclude each other");
+    if (request.marker && request.lines)
+        throw UsageError("split: --lines goes with --size or --parts, not with --marker");
+    if (request.marker && request.binary)
+        throw UsageError("split: --marker cuts text; it does not go with --binary");
+    if (request.lines && request.binary)
+        throw UsageError("split: --lines cuts text; it does not go with --binary");
+    std::optional<std::int64_t> pieceSize;
+    if (request.size && !(pieceSize = ParseSize(*request.size)))
+        throw UsageError("split: invalid size " + Quoted(*request.size) +
+                         " (a positive number of bytes, optionally followed by K, M, G, KB, MB or GB)");
+    if (request.parts && *request.parts <= 0)
+        throw UsageError("split: --parts needs a positive number");
+    const textio::Text marker =
+        request.marker ? ArgumentText("--marker", *request.marker, sink.Report()) : "";
+
+    const std::string& input = request.file;
+    const std::int64_t fileSize = textio::FileSizeOf(input);
+    std::int64_t count = 0;
+    split::CutOptions options;
+    options.route = request.text     ? split::Route::Text
+                    : request.binary ? split::Route::Bytes
+                                     : split::Route::ByExtension;
+    // A command line that asks for pieces of a size gets none larger, on the byte route too.
+    options.remainderApart = true;
+    options.pieceCount = &count;
+    split::CutOutcome outcome;
+    if (pieceSize)
+        outcome = request.lines ? split::CutLinesBySize(input, fileSize, *pieceSize, &sink, options)
+                                : split::CutBySize(input, fileSize, *pieceSize, &sink, options);
+    else if (request.parts)
+        outcome = request.lines ? split::CutLinesIntoParts(input, fileSize, *request.parts, &sink, options)
+                                : split::CutIntoParts(input, fileSize, *request.parts, &sink, options);
+    else
+        outcome = split::CutByString(input, marker, &sink, options);
+
+    switch (outcome) {
+    case split::CutOutcome::TooSmall:
+        throw WorkFailed(
+            input + ": " +
+            (pieceSize ? "not larger than the piece size, nothing to cut"
+                       : "too small for " + std::to_string(*request.parts) + " parts, nothing to cut"));
+    case split::CutOutcome::MarkerNotFound:
+        throw WorkFailed(input + ": the marker does not occur, nothing to cut");
+    case split::CutOutcome::Done:
+        break;
+    }
+    if (request.checksums) {
+        try {
+            WriteChecksums(input, count, sink);
+        } catch (...) {
+            RemovePieces(input, count);
+            throw;
+        }
+    }
+    if (request.verbose) {
+        sink.Line().Clear();
+        for (std::int64_t number = 1; number <= count; ++number)
+            std::printf("%s\n", split::PieceFileName(input, number).c_str());
+        if (request.checksums)
+            std::printf("%s.sha256\n", input.c_str());
+        std::fflush(stdout);
+    }
+    return kSuccess;
+}
+
+} // namespace brasvel::cli
