@@ -1,0 +1,110 @@
+#include "cliprocess.h"
+
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace brasvel::test;
+namespace fs = std::filesystem;
+
+std::string Data()
+{
+    std::string data;
+    for (int i = 0; data.size() < 300000; ++i)
+        data += "row " + std::to_string(i) + "\n";
+    return data;
+}
+
+TEST(CliChecksums, SplitWritesASetThatSha256sumChecksAndJoinRestores)
+{
+    TempDir dir;
+    const std::string data = Data();
+    WriteFile(dir / "data.bin", data);
+    const CliResult split = RunCli({"split", "--size", "100K", "--checksums", "data.bin"}, dir.Path());
+    ASSERT_EQ(split.status, 0) << split.err;
+    EXPECT_EQ(split.err, "");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"data.bin", "data.bin.sha256", "data.bin_1.bin",
+                                                       "data.bin_2.bin", "data.bin_3.bin"}));
+    const CliResult check = RunCli({"-c", "--strict", "data.bin.sha256"}, dir.Path(), "sha256sum");
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+
+    fs::remove(dir / "data.bin");
+    const CliResult join = RunCli({"join", "data.bin.sha256"}, dir.Path());
+    ASSERT_EQ(join.status, 0) << join.err;
+    EXPECT_EQ(ReadFile(dir / "data.bin"), data);
+    ASSERT_EQ(RunCli({"join", "data.bin.sha256", "-o", "copy"}, dir.Path()).status, 0);
+    EXPECT_EQ(ReadFile(dir / "copy"), data);
+}
+
+TEST(CliChecksums, JoinNamesEveryBadPieceAndWritesNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&)> damage;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"a flipped byte",
+         [](const TempDir& dir) {
+             std::string piece = ReadFile(dir / "data.bin_2.bin");
+             piece[500] ^= 1;
+             WriteFile(dir / "data.bin_2.bin", piece);
+         },
+         {"data.bin_2.bin: the checksum does not match"}},
+        {"a missing piece and a short one",
+         [](const TempDir& dir) {
+             fs::remove(dir / "data.bin_1.bin");
+             fs::resize_file(dir / "data.bin_3.bin", 10);
+         },
+         {"data.bin_1.bin: Cannot open file \"{dir}/data.bin_1.bin\". No such file or directory.",
+          "data.bin_3.bin: the checksum does not match"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "data.bin", Data());
+        ASSERT_EQ(RunCli({"split", "--size", "100K", "--checksums", "data.bin"}, dir.Path()).status, 0);
+        c.damage(dir);
+        WriteFile(dir / "old", "old content");
+        const CliResult join = RunCli({"join", "data.bin.sha256", "-o", "old"}, dir.Path());
+        EXPECT_EQ(join.status, 1) << c.name;
+        for (std::string named : c.named) {
+            if (const auto at = named.find("{dir}"); at != std::string::npos)
+                named.replace(at, 5, dir.Path().string());
+            EXPECT_NE(join.err.find(named), std::string::npos) << c.name << ": " << join.err;
+        }
+        EXPECT_NE(join.err.find("nothing written"), std::string::npos) << join.err;
+        EXPECT_EQ(ReadFile(dir / "old"), "old content") << c.name;
+        const CliResult byDefault = RunCli({"join", "data.bin.sha256"}, dir.Path());
+        EXPECT_EQ(byDefault.status, 1);
+        EXPECT_EQ(ReadFile(dir / "data.bin"), Data()) << c.name;
+    }
+}
+
+TEST(CliChecksums, AMalformedManifestNamesItsLine)
+{
+    TempDir dir;
+    WriteFile(dir / "a", "abc");
+    const std::string good = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  a\n";
+    const struct {
+        const char* manifest;
+        std::string content;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"set.sha256", good + good, 0, ""},
+        {"set.sha256", good + "ba7816bf  a\n", 1, "set.sha256:2: "},
+        {"set.sha256", good + "\n" + good, 1, "set.sha256:2: "},
+        {"set.sha256", "", 1, "set.sha256:1: "},
+        {"set.txt", good, 2, "name the output with -o"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / c.manifest, c.content);
+        const CliResult join = RunCli({"join", c.manifest}, dir.Path());
+        EXPECT_EQ(join.status, c.status) << c.content;
+        EXPECT_NE(join.err.find(c.says), std::string::npos) << join.err;
+    }
+    EXPECT_EQ(ReadFile(dir / "set"), "abcabc");
+}
+
+} // namespace
