@@ -11,7 +11,11 @@
 #include "platform/progress.h"
 
 #include <CLI/CLI.hpp>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <new>
 #include <string>
@@ -132,6 +136,15 @@ void SelectCodePage(const Request& request)
     }
 }
 
+bool ErrorIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
 int Dispatch(const Request& request, WorkSink& sink)
 {
     if (request.command == "split")
@@ -165,8 +178,7 @@ int RunCommandLine(int argc, char* argv[])
     }
     request.command = app.get_subcommands().front()->get_name();
 
-    const bool onTerminal = ::isatty(STDERR_FILENO) == 1;
-    ProgressLine line((onTerminal || request.progress) && !request.noProgress);
+    ProgressLine line((ErrorIsTerminal() || request.progress) && !request.noProgress);
     LossReport report(request.strict, request.quiet);
     WorkSink sink(line, report);
     try {

@@ -1,8 +1,5 @@
 #include "cli/progressline.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -82,16 +79,9 @@ void ProgressLine::Clear()
 
 void ProgressLine::Write(const char* text, std::size_t size)
 {
-    // Straight to the descriptor: the line must show now, and a failed write of progress is no failure.
-    while (size > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, text, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    // A failed write of progress is no failure of the work.
+    std::fwrite(text, 1, size, stderr);
+    std::fflush(stderr);
 }
 
 } // namespace brasvel::cli

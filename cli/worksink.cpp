@@ -1,8 +1,7 @@
 #include "cli/worksink.h"
 
-#include <signal.h>
-
 #include <atomic>
+#include <csignal>
 
 namespace brasvel::cli
 {
@@ -22,13 +21,9 @@ extern "C" void AskToCancel(int)
 
 void CancelOnSignals()
 {
-    struct sigaction action = {};
-    action.sa_handler = AskToCancel;
-    sigemptyset(&action.sa_mask);
-    // Reads and writes under way go on: the work stops where it next asks.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // The handler stays and, on glibc, reads and writes under way go on: the work stops where it next asks.
+    std::signal(SIGINT, AskToCancel);
+    std::signal(SIGTERM, AskToCancel);
 }
 
 bool CancelRequested()

@@ -16,9 +16,10 @@ void LineCutsBySize::Feed(std::string_view bytes)
         const std::int64_t full = m_pieceStart + m_pieceSize - begin;
         const std::int64_t stop = std::min(full, size);
         if (stop > scanned) {
-            if (const void* lf =
-                    memrchr(bytes.data() + scanned, '\n', static_cast<std::size_t>(stop - scanned)))
-                m_lineEnd = begin + (static_cast<const char*>(lf) - bytes.data()) + 1;
+            const auto first = static_cast<std::size_t>(scanned);
+            const std::size_t lf = bytes.substr(first, static_cast<std::size_t>(stop - scanned)).rfind('\n');
+            if (lf != std::string_view::npos)
+                m_lineEnd = begin + static_cast<std::int64_t>(first + lf) + 1;
             scanned = stop;
         }
         if (stop == size)
