@@ -13,8 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# One executable that runs on a bare Windows: the C++ runtime and winpthreads linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -municode")
+# One executable that runs on a bare Windows: the C++ runtime and winpthreads linked in. A program that takes
+# its arguments as UTF-16 (wmain) links with -municode itself: the tests have GoogleTest's main.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Tests run under Wine, with a prefix of the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -8,7 +8,9 @@ namespace brasvel::merge
 std::string_view FileNamePart(std::string_view path)
 {
 #ifdef _WIN32
-    return FileNamePartWindows(path);
+    // No byte of a UTF-8 character but its first is a separator.
+    const std::size_t separator = path.find_last_of("\\/:");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
 #else
     return FileNamePartPosix(path);
 #endif

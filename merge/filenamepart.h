@@ -7,7 +7,7 @@ namespace brasvel::merge
 {
 
 // Everything after the last separator; a path with none is its own file name part.
-// On POSIX the separator is '/' only; on Windows see FileNamePartWindows.
+// On POSIX the separator is '/' only; on Windows, where paths reach the core as UTF-8, '\\', '/' and ':'.
 std::string_view FileNamePart(std::string_view path);
 
 // POSIX rule: everything after the last '/'. A path's bytes are the system's, never judged by the ANSI code

@@ -1,7 +1,10 @@
 #include "platform/codepage.h"
 
+#include "platform/codepagerules.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -14,10 +17,10 @@
 namespace brasvel::platform
 {
 
-bool detail::leadByteSet[256] = {};
-
 namespace
 {
+
+using detail::ConversionSlice;
 
 struct AnsiState {
     unsigned codePage = 1252;
@@ -33,16 +36,6 @@ struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-// Large inputs go through ICU in slices so that no length ever nears ICU's 32-bit counts: every call gets
-// at most this many units of source and of target. Tests lower it to cross many call boundaries.
-constexpr std::size_t kDefaultSlice = std::size_t{64} << 20;
-std::atomic<std::size_t> slice{kDefaultSlice};
-
-std::size_t Slice()
-{
-    return slice.load(std::memory_order_relaxed);
-}
 
 Converter OpenConverter(unsigned codePage)
 {
@@ -72,47 +65,6 @@ Converter AnsiConverter()
     return OpenAnsiConverter(State().codePage);
 }
 
-std::array<bool, 256> LeadBytesOf(unsigned codePage)
-{
-    std::array<bool, 256> set{};
-    auto mark = [&set](int from, int to) { std::fill(set.begin() + from, set.begin() + to + 1, true); };
-    switch (codePage) {
-    case 932:
-        mark(0x81, 0x9F);
-        mark(0xE0, 0xFC);
-        break;
-    case 936:
-    case 949:
-    case 950:
-        mark(0x81, 0xFE);
-        break;
-    default:
-        break;
-    }
-    return set;
-}
-
-bool LanguageWithoutLeadBytes(std::string_view language)
-{
-    static constexpr std::string_view kLanguages[] = {"C",  "POSIX", "da", "de", "en", "es", "fi", "fr",
-                                                      "it", "nl",    "no", "nb", "nn", "pt", "sv"};
-    return std::find(std::begin(kLanguages), std::end(kLanguages), language) != std::end(kLanguages);
-}
-
-std::string_view LanguageOf(std::string_view localeName)
-{
-    return localeName.substr(0, localeName.find_first_of("_.@"));
-}
-
-std::string_view TerritoryOf(std::string_view localeName)
-{
-    const auto underscore = localeName.find('_');
-    if (underscore == std::string_view::npos)
-        return {};
-    const auto rest = localeName.substr(underscore + 1);
-    return rest.substr(0, rest.find_first_of(".@"));
-}
-
 // Runs an ICU conversion over `input` slice by slice into a buffer that grows when ICU asks for room; no
 // call is given more than a slice of source or of target.
 template <typename Out, typename In, typename Convert>
@@ -126,9 +78,10 @@ Out ConvertInSlices(std::basic_string_view<In> input, std::size_t initialSize, C
         if (used == out.size())
             out.resize(out.size() + out.size() / 2);
         auto* target = out.data() + used;
-        auto* const targetLimit = out.data() + std::min(out.size(), used + Slice());
+        auto* const targetLimit = out.data() + std::min(out.size(), used + ConversionSlice());
         UErrorCode err = U_ZERO_ERROR;
-        const In* sliceEnd = source + std::min<std::size_t>(static_cast<std::size_t>(end - source), Slice());
+        const In* sliceEnd =
+            source + std::min<std::size_t>(static_cast<std::size_t>(end - source), ConversionSlice());
         convert(&target, targetLimit, &source, sliceEnd, sliceEnd == end, &err);
         used = static_cast<std::size_t>(target - out.data());
         if (err == U_BUFFER_OVERFLOW_ERROR)
@@ -149,53 +102,12 @@ bool IsMalformed(UErrorCode err)
 
 } // namespace
 
-void detail::SetConversionSlice(std::size_t units)
-{
-    slice.store(units == 0 ? kDefaultSlice : units, std::memory_order_relaxed);
-}
-
 void SetAnsiCodePage(unsigned codePage, std::string_view language)
 {
     OpenAnsiConverter(codePage); // refuse a page that cannot be converted
     AnsiState& state = State();
     state.codePage = codePage;
-    const std::array<bool, 256> set =
-        LanguageWithoutLeadBytes(language) ? std::array<bool, 256>{} : LeadBytesOf(codePage);
-    std::copy(set.begin(), set.end(), detail::leadByteSet);
-}
-
-unsigned CodePageForLocale(std::string_view localeName)
-{
-    const std::string_view lang = LanguageOf(localeName);
-    const std::string_view territory = TerritoryOf(localeName);
-    auto in = [](std::string_view value, std::initializer_list<std::string_view> list) {
-        return std::find(list.begin(), list.end(), value) != list.end();
-    };
-    if (lang == "zh")
-        return in(territory, {"TW", "HK", "MO"}) ? 950 : 936;
-    if (lang == "ja")
-        return 932;
-    if (lang == "ko")
-        return 949;
-    if (lang == "th")
-        return 874;
-    if (in(lang, {"cs", "hu", "pl", "ro", "sk", "sl", "hr", "sq", "bs", "hsb", "dsb"}))
-        return 1250;
-    if (in(lang, {"ru", "uk", "be", "bg", "mk", "sr", "kk", "ky", "tt", "mn", "ba", "sah", "tg", "uz"}))
-        return 1251;
-    if (lang == "el")
-        return 1253;
-    if (in(lang, {"tr", "az"}))
-        return 1254;
-    if (lang == "he" || lang == "iw")
-        return 1255;
-    if (in(lang, {"ar", "fa", "ur"}))
-        return 1256;
-    if (in(lang, {"et", "lv", "lt"}))
-        return 1257;
-    if (lang == "vi")
-        return 1258;
-    return 1252;
+    detail::SelectLeadBytes(detail::LeadBytesOf(codePage), language);
 }
 
 void SetAnsiCodePageFromEnvironment()
@@ -207,7 +119,7 @@ void SetAnsiCodePageFromEnvironment()
             break;
     }
     const std::string_view locale = name ? name : "";
-    SetAnsiCodePage(CodePageForLocale(locale), LanguageOf(locale));
+    SetAnsiCodePage(CodePageForLocale(locale), detail::LanguageOf(locale));
 }
 
 unsigned AnsiCodePage()
@@ -335,9 +247,9 @@ AnsiEncoder::Result ConvertBounded(const In*& source, const In* sourceEnd, char*
 {
     for (;;) {
         const In* sliceEnd =
-            source + std::min<std::size_t>(static_cast<std::size_t>(sourceEnd - source), Slice());
+            source + std::min<std::size_t>(static_cast<std::size_t>(sourceEnd - source), ConversionSlice());
         char* targetLimit =
-            target + std::min<std::size_t>(static_cast<std::size_t>(targetEnd - target), Slice());
+            target + std::min<std::size_t>(static_cast<std::size_t>(targetEnd - target), ConversionSlice());
         UErrorCode err = U_ZERO_ERROR;
         call(target, targetLimit, source, sliceEnd, last && sliceEnd == sourceEnd, err);
         if (err == U_BUFFER_OVERFLOW_ERROR) {
@@ -384,44 +296,15 @@ AnsiEncoder::Result AnsiEncoder::Convert(const char16_t*& source, const char16_t
                           });
 }
 
-// ---- Whole texts
-
-std::string WideToAnsi(std::u16string_view units)
+bool StartsWithUtf8Character(std::string_view bytes)
 {
-    // No page of the program's takes more than two bytes for a unit.
-    std::string out(units.size() * 2 + 16, '\0');
-    AnsiEncoder encoder(AnsiEncoder::From::Utf16);
-    const char16_t* source = units.data();
-    char* target = out.data();
-    encoder.Convert(source, units.data() + units.size(), target, out.data() + out.size(), true);
-    out.resize(static_cast<std::size_t>(target - out.data()));
-    return out;
-}
-
-bool Utf8ToAnsi(std::string_view utf8, std::string& out, ConversionLosses* losses)
-{
-    // Every character of well-formed UTF-8 takes at most as many bytes in an ANSI page. Text in the ANSI
-    // page itself rarely gets far as UTF-8, so a small first slice is tried before sizing for the whole.
-    constexpr std::size_t kProbe = std::size_t{64} << 10;
-    out.assign(std::min(utf8.size(), kProbe) + 16, '\0');
-    AnsiEncoder encoder(AnsiEncoder::From::Utf8);
-    const char* source = utf8.data();
-    std::size_t used = 0;
-    for (;;) {
-        char* target = out.data() + used;
-        const AnsiEncoder::Result result =
-            encoder.Convert(source, utf8.data() + utf8.size(), target, out.data() + out.size(), true);
-        used = static_cast<std::size_t>(target - out.data());
-        if (result == AnsiEncoder::Result::Malformed)
-            return false;
-        if (result == AnsiEncoder::Result::SourceUsed)
-            break;
-        out.resize(std::max(out.size() + out.size() / 2, utf8.size() + 16));
-    }
-    out.resize(used);
-    if (losses)
-        *losses = encoder.Losses();
-    return true;
+    const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size(), 4));
+    std::int32_t i = 0;
+    UChar32 c = -1;
+    if (length > 0)
+        U8_NEXT(units, i, length, c);
+    return c >= 0;
 }
 
 std::u16string AnsiToWide(std::string_view bytes)

@@ -16,7 +16,8 @@ namespace brasvel::platform
 // Throws std::runtime_error when no converter for the page exists.
 void SetAnsiCodePage(unsigned codePage, std::string_view language = {});
 
-// Reads LC_ALL, else LC_CTYPE, else LANG, and selects the matching page.
+// Selects the system's page: on Windows the ANSI code page the system runs with (GetACP) and the user's
+// language; elsewhere the page of LC_ALL, else LC_CTYPE, else LANG.
 void SetAnsiCodePageFromEnvironment();
 
 // The page a locale name such as "zh_CN.UTF-8" maps to (1252 for unknown, C, POSIX and empty).
@@ -27,7 +28,7 @@ unsigned AnsiCodePage();
 namespace detail
 {
 extern bool leadByteSet[256];
-// The most source and target units one ICU call gets (0: the default of 64 Mi). Tests lower it.
+// The most source and target units one conversion call gets (0: the default of 64 Mi). Tests lower it.
 void SetConversionSlice(std::size_t units);
 } // namespace detail
 
@@ -59,12 +60,15 @@ struct ConversionLosses {
 // counted in `losses` if given.
 bool Utf8ToAnsi(std::string_view utf8, std::string& out, ConversionLosses* losses = nullptr);
 
+// Whether `bytes` begin with one well-formed UTF-8 character (RFC 3629); false for an empty string.
+bool StartsWithUtf8Character(std::string_view bytes);
+
 // ANSI bytes to UTF-16 units; bytes that form no character of the page become U+FFFD.
 std::u16string AnsiToWide(std::string_view bytes);
 
 // A conversion to the ANSI code page fed piece by piece, giving what WideToAnsi and Utf8ToAnsi give for the
-// whole: a character or surrogate pair cut between two pieces comes out whole. No call hands ICU more than
-// the pieces it is given, so any length converts. Not shared between threads.
+// whole: a character or surrogate pair cut between two pieces comes out whole. No call hands the converter
+// more than the pieces it is given, so any length converts. Not shared between threads.
 class AnsiEncoder
 {
 public:

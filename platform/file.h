@@ -8,11 +8,20 @@
 #include <filesystem>
 #include <optional>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/types.h>
+#endif
 
 namespace brasvel::platform
 {
+
+// The system's handle of an open file: a descriptor on POSIX, a HANDLE on Windows.
+#ifdef _WIN32
+using NativeFile = void*;
+#else
+using NativeFile = int;
+#endif
 
 // An existing file opened for reading; others may go on reading and writing it.
 class InputFile
@@ -32,19 +41,25 @@ public:
     void ReadExact(char* buffer, std::size_t count);
     // Reads up to `count` bytes from `offset` without moving the position; fewer only at the end.
     std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t count) const;
-    int Descriptor() const { return m_fd; }
+    NativeFile Descriptor() const { return m_fd; }
 
 private:
+#ifdef _WIN32
+    NativeFile m_fd;
+    std::int64_t m_position = 0; // every read names its offset, so that reads at an offset may overlap
+#else
     int m_fd = -1;
+#endif
 };
 
 // A file written safely: the bytes go to a temporary file in the target's folder that replaces the target
 // only on Commit; where the file system allows, that file has no name until then, so not even a killed
-// process leaves it behind. Destroying it uncommitted leaves the target as it was and no temporary file.
-// A target reached through symbolic links is written where they lead. A device or a pipe is written
-// directly. A target with other hard links, or one the user may write but not replace (a folder that takes
-// no new names, another user's file in a sticky folder, a file mounted on its own), gets the complete new
-// content copied into it in place on Commit.
+// process leaves it behind (on Windows it has a name ".brasvel-XXXXXX", and the replaced file's attributes
+// and permissions go to the new one). Destroying it uncommitted leaves the target as it was and no temporary
+// file. A target reached through symbolic links is written where they lead (on POSIX). A device (NUL) or a
+// pipe is written directly. A target with other hard links, or one the user may write but not replace (a
+// folder that takes no new names, another user's file in a sticky folder, a file mounted on its own), gets
+// the complete new content copied into it in place on Commit.
 class OutputFile
 {
 public:
@@ -66,9 +81,21 @@ public:
     // Finishes if not yet done and puts the written bytes in place of the target. Throws StreamWriteError,
     // FileCreateError, or ContentKeptError when copying into the target in place failed half way.
     void Commit();
-    int Descriptor() const { return m_fd; }
+    NativeFile Descriptor() const { return m_fd; }
 
 private:
+#ifdef _WIN32
+    void Close();
+
+    std::filesystem::path m_requested; // the name the caller gave, for messages
+    std::wstring m_target;             // the system's full name of the target
+    std::wstring m_temporary;          // the temporary file's full name; empty once it is gone
+    NativeFile m_fd;
+    bool m_direct = false;
+    bool m_existed = false;
+    bool m_finished = false;
+    bool m_failed = false;
+#else
     enum class Mode { Replace, InPlace, Direct };
 
     int OpenTemporary(const std::filesystem::path& folder, mode_t mode);
@@ -88,6 +115,7 @@ private:
     bool m_unnamed = false;
     bool m_finished = false;
     bool m_failed = false;
+#endif
 };
 
 // Copies exactly `count` bytes from the input's position to the output's end, in bounded blocks, adding
@@ -117,7 +145,11 @@ public:
     void CopyTo(OutputFile& output, std::int64_t count, Progress* progress = nullptr) const;
 
 private:
+#ifdef _WIN32
+    NativeFile m_fd;
+#else
     int m_fd = -1;
+#endif
     std::int64_t m_size = 0;
 };
 

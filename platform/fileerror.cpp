@@ -1,14 +1,45 @@
 #include "platform/fileerror.h"
 
+#include "platform/pathtext.h"
+
 #include <cstring>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace brasvel::platform
 {
 
+namespace
+{
+
+std::string SystemText(int error)
+{
+#ifdef _WIN32
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0)
+        return "Error " + std::to_string(error);
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(), size, nullptr, nullptr);
+    ::LocalFree(text);
+    return utf8;
+#else
+    return std::strerror(error);
+#endif
+}
+
+} // namespace
+
 std::string SystemReason(int error)
 {
-    std::string reason = std::strerror(error);
+    std::string reason = SystemText(error);
     while (!reason.empty()) {
         const unsigned char last = static_cast<unsigned char>(reason.back());
         if (last > ' ' && last != '.' && last != 0x7F)
@@ -22,7 +53,7 @@ std::string AbsolutePathText(const std::filesystem::path& path)
 {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute).string();
+    return TextOfPath(ec ? path : absolute);
 }
 
 FileOpenError::FileOpenError(const std::filesystem::path& path, int error)

@@ -1,5 +1,7 @@
 #pragma once
-// Errors of the file services. The window shows what() in its error box.
+// Errors of the file services. The window shows what() in its error box. Error numbers are errno values on
+// POSIX and the system's error codes (GetLastError) on Windows. The text of a message holds the path as
+// TextOfPath gives it (see pathtext.h): its bytes on POSIX; on Windows the path and the reason are UTF-8.
 
 #include <filesystem>
 #include <stdexcept>
@@ -50,10 +52,11 @@ public:
     ContentKeptError(const std::filesystem::path& target, int error, const std::filesystem::path& kept);
 };
 
-// The system's description of an errno value, without trailing blanks, control characters and periods.
+// The system's description of an error number (strerror, FormatMessageW), without trailing blanks, control
+// characters and periods.
 std::string SystemReason(int error);
 
-// The path made absolute against the current directory, as its bytes.
+// The path made absolute against the current directory, as TextOfPath gives it.
 std::string AbsolutePathText(const std::filesystem::path& path);
 
 } // namespace brasvel::platform

@@ -2,6 +2,7 @@
 #include "split/pieceset.h"
 
 #include "platform/file.h"
+#include "platform/pathtext.h"
 
 namespace brasvel::split
 {
@@ -9,7 +10,7 @@ namespace brasvel::split
 void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count,
                platform::ProgressSink* sink)
 {
-    platform::InputFile input{std::filesystem::path(inputPath)};
+    platform::InputFile input{platform::PathFromText(inputPath)};
     platform::Progress progress(sink, fileSize);
     PieceSet pieces(inputPath);
     std::int64_t left = fileSize;

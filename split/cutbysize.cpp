@@ -3,6 +3,8 @@
 #include "split/piecename.h"
 #include "split/pieceset.h"
 
+#include "platform/pathtext.h"
+
 #include "textio/textsource.h"
 
 #include <limits>
@@ -75,7 +77,7 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
         return CutOutcome::Done;
     }
     platform::Progress progress(sink, 0);
-    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    textio::TextSource source{platform::PathFromText(inputPath), &progress};
     progress.SetTotal(source.FileSize());
     textio::ReadText(source, [&](textio::TextSource& text) {
         const auto cut = [&](std::int64_t length) {
@@ -106,7 +108,7 @@ CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::
         return CutOutcome::Done;
     }
     platform::Progress progress(sink, 0);
-    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    textio::TextSource source{platform::PathFromText(inputPath), &progress};
     return textio::ReadText(source, [&](textio::TextSource& text) {
         // A marked file is shorter once converted: the parts come from the text, not the file.
         const auto cut = [&](std::int64_t length) -> Pieces {

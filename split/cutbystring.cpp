@@ -1,6 +1,8 @@
 #include "split/cut.h"
 #include "split/piecewriter.h"
 
+#include "platform/pathtext.h"
+
 #include "textio/textwindow.h"
 
 namespace brasvel::split
@@ -58,7 +60,7 @@ CutOutcome CutByString(std::string_view inputPath, std::string_view marker, plat
     if (marker.empty())
         return CutOutcome::MarkerNotFound;
     platform::Progress progress(sink, 0);
-    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    textio::TextSource source{platform::PathFromText(inputPath), &progress};
     progress.SetTotal(source.FileSize());
     std::int64_t count = 0;
     const CutOutcome outcome = textio::ReadText(

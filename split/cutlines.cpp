@@ -3,6 +3,8 @@
 #include "split/piececursor.h"
 #include "split/pieceset.h"
 
+#include "platform/pathtext.h"
+
 #include "textio/textsource.h"
 
 #include <limits>
@@ -59,7 +61,7 @@ CutOutcome CutLinesBySize(std::string_view inputPath, std::int64_t fileSize, std
     if (fileSize <= pieceSize)
         return CutOutcome::TooSmall;
     platform::Progress progress(sink, 0);
-    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    textio::TextSource source{platform::PathFromText(inputPath), &progress};
     // One pass finds the cuts, a second writes the pieces.
     progress.SetTotal(2 * source.FileSize());
     textio::ReadText(source, [&](textio::TextSource& text) {
@@ -79,7 +81,7 @@ CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, 
     if (fileSize <= fileSize / parts || fileSize / parts == 0)
         return CutOutcome::TooSmall;
     platform::Progress progress(sink, 0);
-    textio::TextSource source{std::filesystem::path(inputPath), &progress};
+    textio::TextSource source{platform::PathFromText(inputPath), &progress};
     // The length first (a pass of its own for a converted Text), then the cuts, then the pieces.
     const std::int64_t passes = source.IsFileBytes() ? 2 : 3;
     progress.SetTotal(passes * source.FileSize());

@@ -1,5 +1,7 @@
 #include "split/piecename.h"
 
+#include "platform/pathtext.h"
+
 #include "textio/text.h"
 
 #include <algorithm>
@@ -15,6 +17,9 @@ std::string ExtensionOf(std::string_view path, PathStyle style)
     const std::string_view extension = path.substr(dot);
     if (style == PathStyle::Posix)
         return extension.find('/') == std::string_view::npos ? std::string(extension) : std::string();
+    if (style == PathStyle::WindowsUtf8)
+        return extension.find_first_of("\\/:") == std::string_view::npos ? std::string(extension)
+                                                                         : std::string();
 
     if (extension.find(':') != std::string_view::npos)
         return {};
@@ -33,7 +38,7 @@ std::filesystem::path PieceFileName(std::string_view inputPath, std::int64_t num
     name += '_';
     name += std::to_string(number);
     name += ExtensionOf(inputPath);
-    return std::filesystem::path(std::move(name));
+    return platform::PathFromText(name);
 }
 
 bool IsTextExtension(std::string_view extension)

@@ -14,12 +14,17 @@ namespace brasvel::split
 inline constexpr std::array<std::string_view, 7> TextExtensions = {".txt",   ".css", ".xml", ".html",
                                                                    ".shtml", ".js",  ".htm"};
 
-// Which characters end the search for an extension: '/' on POSIX; '\\' (unless it is the second byte
-// of a double-byte character of the whole path) and ':' on Windows.
-enum class PathStyle { Posix, Windows };
+// Which characters end the search for an extension.
+enum class PathStyle {
+    Posix,       // '/'
+    Windows,     // '\\' (unless it is the second byte of a double-byte character of the whole path) and ':',
+                 // in a path of ANSI bytes
+    WindowsUtf8, // '\\', '/' and ':' in a UTF-8 path, where no byte of a character but its first can be one
+};
 
+// Paths reach the core as UTF-8 on Windows (see platform/pathtext.h).
 #ifdef _WIN32
-inline constexpr PathStyle NativePathStyle = PathStyle::Windows;
+inline constexpr PathStyle NativePathStyle = PathStyle::WindowsUtf8;
 #else
 inline constexpr PathStyle NativePathStyle = PathStyle::Posix;
 #endif
@@ -29,7 +34,7 @@ inline constexpr PathStyle NativePathStyle = PathStyle::Posix;
 std::string ExtensionOf(std::string_view path, PathStyle style = NativePathStyle);
 
 // "%s_%d%s": the input path, '_', the piece number from 1 in decimal, the input's extension.
-// The path is made from the bytes unchanged.
+// The path is made from the text unchanged (see platform/pathtext.h).
 std::filesystem::path PieceFileName(std::string_view inputPath, std::int64_t number);
 
 // Whether the extension is one of TextExtensions exactly.

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -21,9 +22,16 @@ std::size_t FindFrom(std::string_view text, std::string_view needle, std::size_t
         return std::string_view::npos;
     const char* hay = text.data() + start;
     const std::size_t hayLength = text.size() - start;
+#ifdef _WIN32
+    // No memmem in Windows' C library.
+    const char* hit =
+        std::search(hay, hay + hayLength, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    return hit != hay + hayLength ? static_cast<std::size_t>(hit - text.data()) : std::string_view::npos;
+#else
     const void* hit = ::memmem(hay, hayLength, needle.data(), needle.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
                : std::string_view::npos;
+#endif
 }
 
 ByteKind ByteKindAt(std::string_view bytes, std::size_t index)

@@ -2,8 +2,6 @@
 
 #include "platform/fileerror.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -83,13 +81,9 @@ bool TextSource::FirstNonAsciiIsUtf8()
                 m_nulScanEnd = offset + static_cast<std::int64_t>(ascii);
         }
         if (ascii < want) {
-            std::uint8_t sequence[4] = {};
-            const auto length = static_cast<std::int32_t>(m_file.ReadAt(
-                offset + static_cast<std::int64_t>(ascii), reinterpret_cast<char*>(sequence), 4));
-            std::int32_t i = 0;
-            UChar32 c = 0;
-            U8_NEXT(sequence, i, length, c);
-            return c >= 0;
+            char sequence[4] = {};
+            const std::size_t length = m_file.ReadAt(offset + static_cast<std::int64_t>(ascii), sequence, 4);
+            return platform::StartsWithUtf8Character({sequence, length});
         }
         offset += static_cast<std::int64_t>(want);
     }

@@ -1,0 +1,160 @@
+#include "platform/file.h"
+
+#include "platform/fileerror.h"
+#include "platform/windowsfile.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace brasvel::platform
+{
+namespace fs = std::filesystem;
+using namespace detail;
+
+// ---- InputFile
+
+InputFile::InputFile(const fs::path& path)
+{
+    const std::wstring name = SystemPath(path);
+    if (name.empty())
+        throw FileOpenError(path, static_cast<int>(::GetLastError()));
+    m_fd = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_fd == INVALID_HANDLE_VALUE)
+        throw FileOpenError(path, static_cast<int>(::GetLastError()));
+    // Opening a folder fails as it does for writing: access is denied.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(m_fd, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::CloseHandle(m_fd);
+        throw FileOpenError(path, ERROR_ACCESS_DENIED);
+    }
+}
+
+InputFile::~InputFile()
+{
+    ::CloseHandle(m_fd);
+}
+
+std::int64_t InputFile::Size() const
+{
+    LARGE_INTEGER size{};
+    return ::GetFileType(m_fd) == FILE_TYPE_DISK && ::GetFileSizeEx(m_fd, &size) ? size.QuadPart : 0;
+}
+
+void InputFile::Seek(std::int64_t position)
+{
+    if (position < 0)
+        throw StreamReadError();
+    m_position = position;
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t count)
+{
+    const std::size_t got = ReadAt(m_position, buffer, count);
+    m_position += static_cast<std::int64_t>(got);
+    return got;
+}
+
+void InputFile::ReadExact(char* buffer, std::size_t count)
+{
+    if (Read(buffer, count) != count)
+        throw StreamReadError();
+}
+
+std::size_t InputFile::ReadAt(std::int64_t offset, char* buffer, std::size_t count) const
+{
+    return detail::ReadAt(m_fd, offset, buffer, count);
+}
+
+// ---- Copies
+
+namespace
+{
+
+// Copies exactly `count` bytes from `*offset` (advanced) of `input` to the output's end, block by block.
+void CopyFromHandle(HANDLE input, std::int64_t& offset, OutputFile& output, std::int64_t count,
+                    Progress* progress)
+{
+    if (count <= 0)
+        return;
+    const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count, kBlock));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+    while (count > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, block));
+        if (detail::ReadAt(input, offset, buffer.get(), want) != want)
+            throw StreamReadError();
+        output.Write(buffer.get(), want);
+        offset += static_cast<std::int64_t>(want);
+        count -= static_cast<std::int64_t>(want);
+        if (progress)
+            progress->Add(static_cast<std::int64_t>(want));
+    }
+}
+
+} // namespace
+
+void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count, Progress* progress)
+{
+    if (count <= 0)
+        return;
+    const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count, kBlock));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+    while (count > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, block));
+        input.ReadExact(buffer.get(), want);
+        output.Write(buffer.get(), want);
+        count -= static_cast<std::int64_t>(want);
+        if (progress)
+            progress->Add(static_cast<std::int64_t>(want));
+    }
+}
+
+void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count,
+                 Progress* progress)
+{
+    CopyFromHandle(input.Descriptor(), offset, output, count, progress);
+}
+
+// ---- ScratchFile
+
+ScratchFile::ScratchFile()
+{
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    const std::wstring name = SystemPath(ec ? fs::path(L".") : folder);
+    std::wstring file;
+    // Gone with its handle, whatever way the process ends.
+    m_fd = CreateTemporary(name, L"brasvel-", GENERIC_READ | GENERIC_WRITE | DELETE,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, file);
+    if (m_fd == INVALID_HANDLE_VALUE)
+        throw FileCreateError(folder, static_cast<int>(::GetLastError()));
+}
+
+ScratchFile::~ScratchFile()
+{
+    ::CloseHandle(m_fd);
+}
+
+void ScratchFile::Append(const char* data, std::size_t count)
+{
+    if (WriteAll(m_fd, data, count, m_size) != 0)
+        throw StreamWriteError();
+    m_size += static_cast<std::int64_t>(count);
+}
+
+void ScratchFile::Truncate(std::int64_t size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    if (!::SetFileInformationByHandle(m_fd, FileEndOfFileInfo, &end, sizeof end))
+        throw StreamWriteError();
+    m_size = size;
+}
+
+void ScratchFile::CopyTo(OutputFile& output, std::int64_t count, Progress* progress) const
+{
+    std::int64_t offset = 0;
+    CopyFromHandle(m_fd, offset, output, count, progress);
+}
+
+} // namespace brasvel::platform
