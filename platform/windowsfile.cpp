@@ -45,7 +45,10 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring_view prefix, DWO
     static constexpr wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}() ^ ::GetCurrentProcessId()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + L"\\";
+        name = folder;
+        // A "\\?\" name is taken as it is: one separator only.
+        if (!name.ends_with(L'\\'))
+            name += L'\\';
         name += prefix;
         for (int i = 0; i < 6; ++i)
             name += kLetters[random() % (std::size(kLetters) - 1)];

@@ -1,6 +1,7 @@
 #include "merge/plainmerge.h"
 
 #include "platform/fileerror.h"
+#include "platform/pathtext.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,11 @@
 namespace
 {
 using brasvel::merge::MergePlain;
+using brasvel::platform::TextOfPath;
 using brasvel::test::Hex;
 using brasvel::test::ReadFile;
+using brasvel::test::Reason;
+using brasvel::test::ReasonText;
 using brasvel::test::TempDir;
 using brasvel::test::ToHex;
 using brasvel::test::WriteFile;
@@ -82,7 +86,7 @@ TEST_F(PlainMerge, UnreadableListedFileLeavesTheTargetAsItWas)
         FAIL() << "no error";
     } catch (const brasvel::platform::FileOpenError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file \"" + (dir / "missing").string() + "\". No such file or directory");
+                  "Cannot open file \"" + TextOfPath(dir / "missing") + "\". " + ReasonText(Reason::NoFile));
     }
     EXPECT_THROW(MergePlain(List({"abc", "."}), dir / "out"), brasvel::platform::FileOpenError);
     EXPECT_EQ(ReadFile(dir / "out"), "keep");
@@ -92,7 +96,9 @@ TEST_F(PlainMerge, UnreadableListedFileLeavesTheTargetAsItWas)
 TEST_F(PlainMerge, OutputErrorsAreReported)
 {
     EXPECT_THROW(MergePlain(List({"abc"}), dir / "no-folder" / "out"), brasvel::platform::FileCreateError);
+#ifndef _WIN32 // no device that is always full on Windows
     EXPECT_THROW(MergePlain(List({"abc", "big"}), "/dev/full"), brasvel::platform::StreamWriteError);
+#endif
 }
 
 } // namespace

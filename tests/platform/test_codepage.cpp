@@ -3,13 +3,33 @@
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
-#include <unicode/unistr.h>
 
 namespace
 {
 using namespace brasvel::platform;
 using brasvel::test::Hex;
 using brasvel::test::ToHex;
+
+// Well-formed UTF-8 as UTF-16.
+std::u16string Utf16Of(std::string_view utf8)
+{
+    std::u16string units;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto first = static_cast<unsigned char>(utf8[i]);
+        const int length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? first : first & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        if (c >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+    }
+    return units;
+}
 
 TEST(CodePageForLocale, MapsLocaleNames)
 {
@@ -197,8 +217,7 @@ TEST(Conversions, SmallCallBoundsChangeNothing)
         detail::SetConversionSlice(0);
         std::string wholeFromUtf8;
         ASSERT_TRUE(Utf8ToAnsi(utf8, wholeFromUtf8)) << c.name;
-        const icu::UnicodeString asUnicode = icu::UnicodeString::fromUTF8(utf8);
-        const std::u16string utf16(asUnicode.getBuffer(), static_cast<std::size_t>(asUnicode.length()));
+        const std::u16string utf16 = Utf16Of(utf8);
         const std::string wholeFromUtf16 = WideToAnsi(utf16);
         const std::u16string wholeBack = AnsiToWide(wholeFromUtf16 + Hex("81 30 C4"));
         for (std::size_t bound : {1, 2, 3, 5}) {

@@ -1,13 +1,18 @@
 #include "platform/file.h"
 #include "platform/fileerror.h"
 
+#include "platform/pathtext.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -16,6 +21,8 @@ namespace
 {
 using namespace brasvel::platform;
 using brasvel::test::ReadFile;
+using brasvel::test::Reason;
+using brasvel::test::ReasonText;
 using brasvel::test::TempDir;
 using brasvel::test::WriteFile;
 namespace fs = std::filesystem;
@@ -32,8 +39,19 @@ template <typename Error, typename Action> std::string MessageOf(Action action)
 
 TEST(SystemReason, DropsTrailingPeriodsAndBlanks)
 {
+#ifdef _WIN32
+    // The system's texts end in ".\r\n"; their words differ between Windows and Wine.
+    for (const int error :
+         {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL}) {
+        const std::string reason = SystemReason(error);
+        ASSERT_FALSE(reason.empty()) << error;
+        EXPECT_GT(static_cast<unsigned char>(reason.back()), ' ') << error << ": " << reason;
+        EXPECT_NE(reason.back(), '.') << error << ": " << reason;
+    }
+#else
     EXPECT_EQ(SystemReason(ENOENT), "No such file or directory");
     EXPECT_EQ(SystemReason(EACCES), "Permission denied");
+#endif
 }
 
 TEST(InputFile, OpenErrorsNameTheAbsolutePath)
@@ -47,18 +65,23 @@ TEST(InputFile, OpenErrorsNameTheAbsolutePath)
     fs::current_path(previous);
 
     EXPECT_EQ(missing,
-              "Cannot open file \"" + (dir / "missing.txt").string() + "\". No such file or directory");
-    EXPECT_EQ(folder, "Cannot open file \"" + (dir / "folder").string() + "\". Is a directory");
+              "Cannot open file \"" + TextOfPath(dir / "missing.txt") + "\". " + ReasonText(Reason::NoFile));
+    EXPECT_EQ(folder,
+              "Cannot open file \"" + TextOfPath(dir / "folder") + "\". " + ReasonText(Reason::Folder));
 }
 
 TEST(InputFile, ANamedPipeWithoutWriterDoesNotHang)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in its file system";
+#else
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     InputFile in(dir / "pipe");
     EXPECT_EQ(in.Size(), 0);
     char buffer[4];
     EXPECT_EQ(in.Read(buffer, sizeof buffer), 0u);
+#endif
 }
 
 TEST(InputFile, ReadExactFailsWhenTheFileIsShort)
@@ -94,6 +117,9 @@ TEST(OutputFile, ReplacesTheTargetOnlyOnCommit)
 
 TEST(OutputFile, KeepsTheModeOfAReplacedFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no mode bits (its own attributes are tested apart)";
+#endif
     TempDir dir;
     const fs::path target = dir / "script.sh";
     WriteFile(target, "old");
@@ -113,16 +139,16 @@ TEST(OutputFile, CreateErrorsNameTheTarget)
 
     const struct {
         fs::path target;
-        const char* reason;
+        Reason reason;
     } cases[] = {
-        {readOnly, "Permission denied"},
-        {dir / "no such folder" / "x.txt", "No such file or directory"},
-        {dir / "folder", "Is a directory"},
-        {dir / std::string(300, 'n'), "File name too long"},
+        {readOnly, Reason::ReadOnly},
+        {dir / "no such folder" / "x.txt", Reason::NoFolder},
+        {dir / "folder", Reason::Folder},
+        {dir / std::string(300, 'n'), Reason::NameTooLong},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MessageOf<FileCreateError>([&] { OutputFile out(c.target); }),
-                  "Cannot create file \"" + c.target.string() + "\". " + c.reason);
+                  "Cannot create file \"" + TextOfPath(c.target) + "\". " + ReasonText(c.reason));
     }
     EXPECT_EQ(ReadFile(readOnly), "keep");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"folder", "ro.txt"}));
@@ -130,6 +156,9 @@ TEST(OutputFile, CreateErrorsNameTheTarget)
 
 TEST(OutputFile, ShortWriteFailsAndKeepsTheTarget)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit on Windows to stand in for a full disk";
+#else
     TempDir dir;
     const fs::path target = dir / "out.txt";
     WriteFile(target, "old");
@@ -152,10 +181,19 @@ TEST(OutputFile, ShortWriteFailsAndKeepsTheTarget)
     EXPECT_EQ(message, "Stream write error");
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+#endif
 }
 
 TEST(OutputFile, DevicesAreWrittenDirectly)
 {
+#ifdef _WIN32
+    // No device that is always full; NUL takes everything.
+    for (const char* device : {"NUL", "nul"}) {
+        OutputFile out(device);
+        out.Write("x", 1);
+        out.Commit();
+    }
+#else
     EXPECT_EQ(MessageOf<StreamWriteError>([] {
                   OutputFile out("/dev/full");
                   out.Write("x", 1);
@@ -164,6 +202,7 @@ TEST(OutputFile, DevicesAreWrittenDirectly)
     OutputFile out("/dev/null");
     out.Write("x", 1);
     out.Commit();
+#endif
 }
 
 TEST(CopyBytes, CopiesExactlyOrFails)

@@ -6,6 +6,7 @@
 
 #include "merge/gather.h"
 #include "merge/plainmerge.h"
+#include "platform/pathtext.h"
 #include "replace/replace.h"
 #include "split/cut.h"
 #include "split/piecename.h"
@@ -20,6 +21,7 @@
 
 namespace
 {
+using brasvel::platform::TextOfPath;
 using namespace brasvel;
 using platform::OperationCancelled;
 using platform::ProgressSink;
@@ -48,7 +50,7 @@ std::map<std::string, std::string> Contents(const fs::path& folder)
 {
     std::map<std::string, std::string> contents;
     for (const auto& entry : fs::directory_iterator(folder))
-        contents[entry.path().filename().string()] = ReadFile(entry.path());
+        contents[TextOfPath(entry.path().filename())] = ReadFile(entry.path());
     return contents;
 }
 
@@ -77,7 +79,7 @@ void Prepare(const fs::path& folder)
     WriteFile(folder / "out.txt", "old output");
     for (const char* input : {"in.txt", "utf8.txt", "in.dat"})
         for (int number = 1; number <= 3; ++number)
-            WriteFile(split::PieceFileName((folder / input).native(), number), "old piece");
+            WriteFile(split::PieceFileName(TextOfPath(folder / input), number), "old piece");
 }
 
 std::int64_t SizeOf(const fs::path& file)
@@ -88,25 +90,25 @@ std::int64_t SizeOf(const fs::path& file)
 const Operation kOperations[] = {
     {"split_by_size_gbk",
      [](const fs::path& f, ProgressSink* s) {
-         split::CutBySize((f / "in.txt").native(), SizeOf(f / "in.txt"), 700, s);
+         split::CutBySize(TextOfPath(f / "in.txt"), SizeOf(f / "in.txt"), 700, s);
      }},
     {"split_by_size_utf8",
      [](const fs::path& f, ProgressSink* s) {
-         split::CutBySize((f / "utf8.txt").native(), SizeOf(f / "utf8.txt"), 700, s);
+         split::CutBySize(TextOfPath(f / "utf8.txt"), SizeOf(f / "utf8.txt"), 700, s);
      }},
     {"split_into_parts_gbk",
      [](const fs::path& f, ProgressSink* s) {
-         split::CutIntoParts((f / "in.txt").native(), SizeOf(f / "in.txt"), 5, s);
+         split::CutIntoParts(TextOfPath(f / "in.txt"), SizeOf(f / "in.txt"), 5, s);
      }},
     {"split_into_parts_utf8",
      [](const fs::path& f, ProgressSink* s) {
-         split::CutIntoParts((f / "utf8.txt").native(), SizeOf(f / "utf8.txt"), 5, s);
+         split::CutIntoParts(TextOfPath(f / "utf8.txt"), SizeOf(f / "utf8.txt"), 5, s);
      }},
     {"split_at_marker",
-     [](const fs::path& f, ProgressSink* s) { split::CutByString((f / "in.txt").native(), "#", s); }},
+     [](const fs::path& f, ProgressSink* s) { split::CutByString(TextOfPath(f / "in.txt"), "#", s); }},
     {"split_bytes",
      [](const fs::path& f, ProgressSink* s) {
-         split::CutBySize((f / "in.dat").native(), SizeOf(f / "in.dat"), 700, s);
+         split::CutBySize(TextOfPath(f / "in.dat"), SizeOf(f / "in.dat"), 700, s);
      }},
     {"merge_plain",
      [](const fs::path& f, ProgressSink* s) {

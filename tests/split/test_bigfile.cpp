@@ -2,43 +2,41 @@
 #include "split/piecename.h"
 
 #include "platform/codepage.h"
+#include "platform/pathtext.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
 {
+using brasvel::platform::TextOfPath;
 using namespace brasvel::split;
 using brasvel::test::TempDir;
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kGiB = std::int64_t{1} << 30;
 
-class Descriptor
-{
-public:
-    Descriptor(const fs::path& path, int flags) : m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
-    ~Descriptor() { ::close(m_fd); }
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 char ByteAt(const fs::path& path, std::int64_t offset)
 {
-    const Descriptor file(path, O_RDONLY);
+    std::ifstream file(path, std::ios::binary);
     char byte = '?';
-    EXPECT_EQ(::pread(file.Get(), &byte, 1, offset), 1) << path << " at " << offset;
+    EXPECT_TRUE(file.seekg(offset) && file.get(byte)) << path << " at " << offset;
     return byte;
+}
+
+// Writes `bytes` at `offset` of an existing file.
+void WriteAt(const fs::path& path, std::int64_t offset, std::string_view bytes)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.flush()) << path << " at " << offset;
 }
 
 // Pieces past 2 GiB of a file past 4 GiB on the byte-exact route; the input is sparse, the pieces are not
@@ -54,25 +52,25 @@ TEST(BigFile, PartsPastFourGiB)
     const std::int64_t samples[] = {0,     2 * kGiB - 1, 2 * kGiB, piece - 1,
                                     piece, 4 * kGiB - 1, 4 * kGiB, size - 1};
     {
-        const Descriptor file(input, O_WRONLY | O_CREAT | O_TRUNC);
-        ASSERT_EQ(::ftruncate(file.Get(), size), 0);
+        brasvel::test::WriteFile(input, "");
+        fs::resize_file(input, static_cast<std::uintmax_t>(size));
         char mark = 'a';
         for (const std::int64_t offset : samples) {
-            ASSERT_EQ(::pwrite(file.Get(), &mark, 1, offset), 1);
+            WriteAt(input, offset, {&mark, 1});
             ++mark;
         }
     }
 
-    ASSERT_EQ(CutIntoParts(input.native(), size, 2), CutOutcome::Done);
+    ASSERT_EQ(CutIntoParts(TextOfPath(input), size, 2), CutOutcome::Done);
 
     const std::int64_t starts[] = {0, piece, size};
     for (int number = 1; number <= 2; ++number)
-        EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(PieceFileName(input.native(), number))),
+        EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(PieceFileName(TextOfPath(input), number))),
                   starts[number] - starts[number - 1]);
     // The byte of the input at `offset`, read from the piece that holds it.
     const auto inPieces = [&](std::int64_t offset) {
         const int number = offset < starts[1] ? 1 : 2;
-        return ByteAt(PieceFileName(input.native(), number), offset - starts[number - 1]);
+        return ByteAt(PieceFileName(TextOfPath(input), number), offset - starts[number - 1]);
     };
     char mark = 'a';
     for (const std::int64_t offset : samples)
@@ -96,30 +94,29 @@ TEST(BigFile, TextPastFourGiBBySize)
     // Piece 4 would end past 4 GiB on the lead byte of a character: it takes the second byte too.
     const std::int64_t lead = 4 * piece - 1;
     {
-        const Descriptor file(input, O_WRONLY | O_CREAT | O_TRUNC);
+        std::ofstream file(input, std::ios::binary);
         const std::string block(std::size_t{1} << 20, 'x');
-        for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(block.size())) {
-            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - at, block.size()));
-            ASSERT_EQ(::pwrite(file.Get(), block.data(), count, at), static_cast<ssize_t>(count));
-        }
-        ASSERT_EQ(::pwrite(file.Get(), "\xD6\xD0", 2, lead), 2);
-        ASSERT_EQ(::pwrite(file.Get(), "a", 1, 3 * kGiB), 1);
-        ASSERT_EQ(::pwrite(file.Get(), "z", 1, size - 1), 1);
+        for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(block.size()))
+            file.write(block.data(), std::min<std::int64_t>(size - at, block.size()));
+        ASSERT_TRUE(file.flush());
     }
+    WriteAt(input, lead, "\xD6\xD0");
+    WriteAt(input, 3 * kGiB, "a");
+    WriteAt(input, size - 1, "z");
 
-    ASSERT_EQ(CutBySize(input.native(), size, piece), CutOutcome::Done);
+    ASSERT_EQ(CutBySize(TextOfPath(input), size, piece), CutOutcome::Done);
 
     const std::int64_t starts[] = {0, piece, 2 * piece, 3 * piece, 4 * piece + 1, size};
     for (int number = 1; number <= 5; ++number)
-        EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(PieceFileName(input.native(), number))),
+        EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(PieceFileName(TextOfPath(input), number))),
                   starts[number] - starts[number - 1])
             << "piece " << number;
-    EXPECT_FALSE(fs::exists(PieceFileName(input.native(), 6)));
-    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 3), 3 * kGiB - starts[2]), 'a');
-    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 4), lead - starts[3]), '\xD6');
-    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 4), lead + 1 - starts[3]), '\xD0');
-    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 5), 0), 'x');
-    EXPECT_EQ(ByteAt(PieceFileName(input.native(), 5), size - 1 - starts[4]), 'z');
+    EXPECT_FALSE(fs::exists(PieceFileName(TextOfPath(input), 6)));
+    EXPECT_EQ(ByteAt(PieceFileName(TextOfPath(input), 3), 3 * kGiB - starts[2]), 'a');
+    EXPECT_EQ(ByteAt(PieceFileName(TextOfPath(input), 4), lead - starts[3]), '\xD6');
+    EXPECT_EQ(ByteAt(PieceFileName(TextOfPath(input), 4), lead + 1 - starts[3]), '\xD0');
+    EXPECT_EQ(ByteAt(PieceFileName(TextOfPath(input), 5), 0), 'x');
+    EXPECT_EQ(ByteAt(PieceFileName(TextOfPath(input), 5), size - 1 - starts[4]), 'z');
     EXPECT_EQ(dir.Entries().size(), 6u);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
+#include "platform/pathtext.h"
 #include "support/reference.h"
 #include "support/testsupport.h"
 #include "textio/textfile.h"
@@ -15,6 +16,9 @@
 
 namespace
 {
+using brasvel::platform::TextOfPath;
+using brasvel::test::Reason;
+using brasvel::test::ReasonText;
 using namespace brasvel::split;
 using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
@@ -31,7 +35,7 @@ std::vector<std::string> PiecesOf(const fs::path& input)
 {
     std::vector<std::string> pieces;
     for (std::int64_t number = 1;; ++number) {
-        const fs::path piece = PieceFileName(input.native(), number);
+        const fs::path piece = PieceFileName(TextOfPath(input), number);
         if (!fs::exists(piece))
             return pieces;
         pieces.push_back(ReadFile(piece));
@@ -44,13 +48,13 @@ CutOutcome Split(Op op, const fs::path& input, std::int64_t value, std::string_v
 {
     switch (op) {
     case Op::BySize:
-        return CutBySize(input.native(), brasvel::textio::FileSizeOf(input), value);
+        return CutBySize(TextOfPath(input), brasvel::textio::FileSizeOf(input), value);
     case Op::IntoParts:
-        return CutIntoParts(input.native(), brasvel::textio::FileSizeOf(input), value);
+        return CutIntoParts(TextOfPath(input), brasvel::textio::FileSizeOf(input), value);
     case Op::AtMarker:
         break;
     }
-    return CutByString(input.native(), marker);
+    return CutByString(TextOfPath(input), marker);
 }
 
 struct FileCase {
@@ -397,9 +401,9 @@ TEST(SplitFiles, OptionsChooseTheRouteAndTheRemainderAndTellTheCount)
         const CutOptions options{c.route, c.remainderApart, &count};
         const auto size = static_cast<std::int64_t>(c.content.size());
         const CutOutcome outcome =
-            c.op == Op::BySize      ? CutBySize(input.native(), size, c.value, nullptr, options)
-            : c.op == Op::IntoParts ? CutIntoParts(input.native(), size, c.value, nullptr, options)
-                                    : CutByString(input.native(), "a", nullptr, options);
+            c.op == Op::BySize      ? CutBySize(TextOfPath(input), size, c.value, nullptr, options)
+            : c.op == Op::IntoParts ? CutIntoParts(TextOfPath(input), size, c.value, nullptr, options)
+                                    : CutByString(TextOfPath(input), "a", nullptr, options);
         ASSERT_EQ(outcome, CutOutcome::Done) << c.name;
         EXPECT_EQ(PiecesOf(input), c.pieces) << c.name;
         EXPECT_EQ(count, static_cast<std::int64_t>(c.pieces.size())) << c.name;
@@ -445,11 +449,11 @@ TEST(SplitFiles, LossesAreToldOnceBeforeThePiecesAreInPlace)
         TempDir dir;
         WriteFile(dir / "x.txt", content);
         Refuser refuser;
-        EXPECT_THROW(splits[i]((dir / "x.txt").native(), &refuser), std::runtime_error) << "split " << i;
+        EXPECT_THROW(splits[i](TextOfPath(dir / "x.txt"), &refuser), std::runtime_error) << "split " << i;
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.txt"}) << "split " << i;
         Refuser listener;
         listener.refuse = false;
-        EXPECT_EQ(splits[i]((dir / "x.txt").native(), &listener), CutOutcome::Done) << "split " << i;
+        EXPECT_EQ(splits[i](TextOfPath(dir / "x.txt"), &listener), CutOutcome::Done) << "split " << i;
         EXPECT_EQ(listener.told, 1) << "split " << i;
         EXPECT_EQ(listener.lost, 2) << "split " << i;
     }
@@ -461,19 +465,25 @@ TEST(SplitFiles, ASecondSplitReplacesPiecesOfTheSameNumbers)
     const fs::path input = dir / "x.dat";
     WriteFile(input, kTen);
     for (int number = 1; number <= 4; ++number)
-        WriteFile(PieceFileName(input.native(), number), "old");
-    ASSERT_EQ(CutIntoParts(input.native(), 10, 2), CutOutcome::Done);
+        WriteFile(PieceFileName(TextOfPath(input), number), "old");
+    ASSERT_EQ(CutIntoParts(TextOfPath(input), 10, 2), CutOutcome::Done);
     EXPECT_EQ(PiecesOf(input), (std::vector<std::string>{"01234", "56789", "old", "old"}));
 }
 
-TEST(SplitFiles, NamesAreTheBytesOfThePath)
+TEST(SplitFiles, NamesAreTheTextOfThePath)
 {
     SetAnsiCodePage(936);
     TempDir dir;
+#ifdef _WIN32
+    // UTF-8, as paths are held here: 中文, Korean and an emoji, most of them outside the ANSI code page.
+    const std::string name = "\xE4\xB8\xAD\xE6\x96\x87\xED\x95\x9C\xF0\x9F\x98\x80.txt";
+#else
     // GBK bytes, not UTF-8: the name is used as it is.
     const std::string name = "\xD6\xD0\xCE\xC4.txt";
-    WriteFile(dir / name, kTen);
-    ASSERT_EQ(CutBySize((dir / name).native(), 10, 5), CutOutcome::Done);
+#endif
+    const fs::path input = dir.Path() / brasvel::platform::PathFromText(name);
+    WriteFile(input, kTen);
+    ASSERT_EQ(CutBySize(TextOfPath(input), 10, 5), CutOutcome::Done);
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{name, name + "_1.txt", name + "_2.txt"}));
 }
 
@@ -491,8 +501,8 @@ TEST(SplitErrors, MissingInputCannotBeOpened)
 {
     TempDir dir;
     for (const char* name : {"gone.txt", "gone.dat"}) {
-        const std::string path = (dir / name).native();
-        const std::string expected = "Cannot open file \"" + path + "\". No such file or directory";
+        const std::string path = TextOfPath(dir / name);
+        const std::string expected = "Cannot open file \"" + path + "\". " + ReasonText(Reason::NoFile);
         EXPECT_EQ(MessageOf<platform::FileOpenError>([&] { CutBySize(path, 10, 3); }), expected);
         EXPECT_EQ(MessageOf<platform::FileOpenError>([&] { CutIntoParts(path, 10, 3); }), expected);
         EXPECT_EQ(MessageOf<platform::FileOpenError>([&] { CutByString(path, "a"); }), expected);
@@ -508,15 +518,16 @@ TEST(SplitErrors, APieceThatCannotBeCreatedLeavesTheFolderAsItWas)
             TempDir dir;
             const fs::path input = dir / name;
             WriteFile(input, "hello1hello2hello3");
-            WriteFile(PieceFileName(input.native(), 1), "old");
+            WriteFile(PieceFileName(TextOfPath(input), 1), "old");
             // Piece 2's name is taken by a folder.
-            const fs::path blocked = PieceFileName(input.native(), 2);
+            const fs::path blocked = PieceFileName(TextOfPath(input), 2);
             fs::create_directory(blocked);
             const std::string message = MessageOf<platform::FileCreateError>(
                 [&] { Split(op, input, op == Op::BySize ? 6 : 3, "hello"); });
-            EXPECT_EQ(message, "Cannot create file \"" + blocked.native() + "\". Is a directory");
-            EXPECT_EQ(ReadFile(PieceFileName(input.native(), 1)), "old") << "a split is all or nothing";
-            EXPECT_FALSE(fs::exists(PieceFileName(input.native(), 3)));
+            EXPECT_EQ(message,
+                      "Cannot create file \"" + TextOfPath(blocked) + "\". " + ReasonText(Reason::Folder));
+            EXPECT_EQ(ReadFile(PieceFileName(TextOfPath(input), 1)), "old") << "a split is all or nothing";
+            EXPECT_FALSE(fs::exists(PieceFileName(TextOfPath(input), 3)));
             EXPECT_EQ(dir.Entries().size(), 3u) << "no temporary file left";
         }
     }
@@ -527,7 +538,7 @@ TEST(SplitErrors, AnInputShorterThanItsSizeLeavesNoPiece)
     TempDir dir;
     const fs::path input = dir / "x.dat";
     WriteFile(input, kTen);
-    EXPECT_EQ(MessageOf<platform::StreamReadError>([&] { CutBinary(input.native(), 20, 3, 3); }),
+    EXPECT_EQ(MessageOf<platform::StreamReadError>([&] { CutBinary(TextOfPath(input), 20, 3, 3); }),
               "Stream read error");
     EXPECT_TRUE(PiecesOf(input).empty());
     EXPECT_EQ(dir.Entries().size(), 1u);

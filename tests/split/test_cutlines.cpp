@@ -2,6 +2,7 @@
 #include "split/piecename.h"
 
 #include "platform/codepage.h"
+#include "platform/pathtext.h"
 #include "support/reference.h"
 #include "support/testsupport.h"
 #include "textio/text.h"
@@ -14,6 +15,7 @@
 
 namespace
 {
+using brasvel::platform::TextOfPath;
 using namespace brasvel::split;
 using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
@@ -28,8 +30,8 @@ namespace textio = brasvel::textio;
 std::vector<std::string> PiecesOf(const fs::path& input)
 {
     std::vector<std::string> pieces;
-    for (std::int64_t number = 1; fs::exists(PieceFileName(input.native(), number)); ++number)
-        pieces.push_back(ReadFile(PieceFileName(input.native(), number)));
+    for (std::int64_t number = 1; fs::exists(PieceFileName(TextOfPath(input), number)); ++number)
+        pieces.push_back(ReadFile(PieceFileName(TextOfPath(input), number)));
     return pieces;
 }
 
@@ -40,8 +42,8 @@ CutOutcome CutLines(Mode mode, const fs::path& input, std::int64_t value, std::i
     CutOptions options;
     options.pieceCount = count;
     const std::int64_t size = textio::FileSizeOf(input);
-    return mode == Mode::BySize ? CutLinesBySize(input.native(), size, value, nullptr, options)
-                                : CutLinesIntoParts(input.native(), size, value, nullptr, options);
+    return mode == Mode::BySize ? CutLinesBySize(TextOfPath(input), size, value, nullptr, options)
+                                : CutLinesIntoParts(TextOfPath(input), size, value, nullptr, options);
 }
 
 // The rules read plainly, on the whole Text at once.

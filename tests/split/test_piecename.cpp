@@ -1,6 +1,7 @@
 #include "split/piecename.h"
 
 #include "platform/codepage.h"
+#include "platform/pathtext.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@ namespace
 {
 using namespace brasvel::split;
 using brasvel::platform::SetAnsiCodePage;
+using brasvel::platform::TextOfPath;
 
 TEST(ExtensionOf, FromTheLastDotUnlessASeparatorFollows)
 {
@@ -48,15 +50,47 @@ TEST(ExtensionOf, WindowsSeparatorsWithTheLeadByteTest)
     EXPECT_EQ(ExtensionOf("C:\\x.\x95\x5C", PathStyle::Windows), "");
 }
 
+// Paths reach the core as UTF-8 on Windows: only '\\', '/' and ':' separate, with no lead-byte test (the
+// UTF-8 form of 表 is E8 A1 A8, its 936 form 95 5C).
+TEST(ExtensionOf, WindowsUtf8Paths)
+{
+    SetAnsiCodePage(936);
+    const struct {
+        std::string_view path;
+        std::string_view extension;
+    } cases[] = {
+        {"C:\\my.docs\\readme", ""},
+        {"C:/my.docs/readme", ""},
+        {"a.b:c", ""},
+        {"C:x.txt", ".txt"},
+        {"C:\\d\\\xE8\xA1\xA8.txt", ".txt"},
+        {"C:\\d\\x.\xE8\xA1\xA8", ".\xE8\xA1\xA8"},
+        {"C:\\d\\\xED\x95\x9C.\xEA\xB8\x80", ".\xEA\xB8\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtensionOf(c.path, PathStyle::WindowsUtf8), c.extension) << c.path;
+}
+
 TEST(PieceFileName, PathNumberAndExtension)
 {
-    EXPECT_EQ(PieceFileName("/work/notes.txt", 1).native(), "/work/notes.txt_1.txt");
-    EXPECT_EQ(PieceFileName("/work/notes.TXT", 12).native(), "/work/notes.TXT_12.TXT");
-    EXPECT_EQ(PieceFileName("/work/my.docs/readme", 3).native(), "/work/my.docs/readme_3");
-    EXPECT_EQ(PieceFileName("notes.", 2).native(), "notes._2.");
-    EXPECT_EQ(PieceFileName("/w/a.bin", 5000000000).native(), "/w/a.bin_5000000000.bin");
-    // Names are bytes, not necessarily UTF-8.
-    EXPECT_EQ(PieceFileName("/w/\xD6\xD0\xCE\xC4.txt", 1).native(), "/w/\xD6\xD0\xCE\xC4.txt_1.txt");
+    const struct {
+        std::string_view input;
+        std::int64_t number;
+        std::string_view piece;
+    } cases[] = {
+        {"/work/notes.txt", 1, "/work/notes.txt_1.txt"},
+        {"/work/notes.TXT", 12, "/work/notes.TXT_12.TXT"},
+        {"/work/my.docs/readme", 3, "/work/my.docs/readme_3"},
+        {"notes.", 2, "notes._2."},
+        {"/w/a.bin", 5000000000, "/w/a.bin_5000000000.bin"},
+#ifdef _WIN32
+        {"C:\\w\\\xE8\xA1\xA8.txt", 1, "C:\\w\\\xE8\xA1\xA8.txt_1.txt"}, // UTF-8, as paths are here
+#else
+        {"/w/\xD6\xD0\xCE\xC4.txt", 1, "/w/\xD6\xD0\xCE\xC4.txt_1.txt"}, // bytes, not necessarily UTF-8
+#endif
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextOfPath(PieceFileName(c.input, c.number)), c.piece) << c.input;
 }
 
 TEST(IsTextExtension, ExactlyTheSevenEntries)

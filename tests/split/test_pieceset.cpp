@@ -5,12 +5,14 @@
 
 #include "platform/fileerror.h"
 
+#include "platform/pathtext.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using brasvel::platform::TextOfPath;
 using namespace brasvel;
 using test::ReadFile;
 using test::TempDir;
@@ -33,16 +35,16 @@ TEST(PieceSets, ManyPiecesAllOrNothing)
     const fs::path input = dir / "x.dat";
     const std::string content = Numbered();
     WriteFile(input, content);
-    ASSERT_EQ(split::CutBySize(input.native(), kPieces, 1), split::CutOutcome::Done);
+    ASSERT_EQ(split::CutBySize(TextOfPath(input), kPieces, 1), split::CutOutcome::Done);
     for (int number = 1; number <= kPieces; ++number)
-        ASSERT_EQ(ReadFile(split::PieceFileName(input.native(), number)), content.substr(number - 1, 1));
+        ASSERT_EQ(ReadFile(split::PieceFileName(TextOfPath(input), number)), content.substr(number - 1, 1));
     EXPECT_EQ(dir.Entries().size(), 1u + kPieces);
 
     TempDir blocked;
     const fs::path second = blocked / "x.dat";
     WriteFile(second, content);
-    fs::create_directory(split::PieceFileName(second.native(), kPieces - 10));
-    EXPECT_THROW(split::CutBySize(second.native(), kPieces, 1), platform::FileCreateError);
+    fs::create_directory(split::PieceFileName(TextOfPath(second), kPieces - 10));
+    EXPECT_THROW(split::CutBySize(TextOfPath(second), kPieces, 1), platform::FileCreateError);
     EXPECT_EQ(blocked.Entries().size(), 2u) << "no piece and no temporary file";
 }
 

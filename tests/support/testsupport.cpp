@@ -1,12 +1,20 @@
 #include "support/testsupport.h"
 
+#include "platform/fileerror.h"
+#include "platform/pathtext.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace brasvel::test
 {
@@ -14,10 +22,21 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir()
 {
-    std::string pattern = (fs::temp_directory_path() / "brasvel-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "brasvel-test-";
+        for (int i = 0; i < 8; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        // Made for the owner alone, as mkdtemp makes it.
+        const fs::path candidate = fs::temp_directory_path() / name;
+        if (fs::create_directory(candidate)) {
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace);
+            m_path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir()
@@ -33,7 +52,7 @@ std::vector<std::string> TempDir::Entries() const
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_path))
-        names.push_back(entry.path().filename().string());
+        names.push_back(platform::TextOfPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -61,19 +80,50 @@ std::string ToHex(std::string_view bytes)
     return out;
 }
 
+std::string ReasonText(Reason reason)
+{
+#ifdef _WIN32
+    // What Windows answers: a folder opened as a file is no file the user may open.
+    switch (reason) {
+    case Reason::NoFile:
+        return platform::SystemReason(ERROR_FILE_NOT_FOUND);
+    case Reason::NoFolder:
+        return platform::SystemReason(ERROR_PATH_NOT_FOUND);
+    case Reason::ReadOnly:
+    case Reason::Folder:
+        return platform::SystemReason(ERROR_ACCESS_DENIED);
+    case Reason::NameTooLong:
+        return platform::SystemReason(ERROR_FILENAME_EXCED_RANGE);
+    }
+#else
+    switch (reason) {
+    case Reason::NoFile:
+    case Reason::NoFolder:
+        return "No such file or directory";
+    case Reason::ReadOnly:
+        return "Permission denied";
+    case Reason::Folder:
+        return "Is a directory";
+    case Reason::NameTooLong:
+        return "File name too long";
+    }
+#endif
+    return {};
+}
+
 void WriteFile(const fs::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+        throw std::runtime_error("cannot write " + platform::TextOfPath(path));
 }
 
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + path.string());
+        throw std::runtime_error("cannot read " + platform::TextOfPath(path));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

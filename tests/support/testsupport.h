@@ -31,6 +31,16 @@ std::string Hex(std::string_view spaced);
 // The bytes as "41 C4 E3", for readable failures.
 std::string ToHex(std::string_view bytes);
 
+// The system's reasons in the file errors' messages: strerror's words on POSIX, FormatMessageW's on Windows.
+enum class Reason {
+    NoFile,      // a missing file
+    NoFolder,    // a missing folder on the way to a file
+    ReadOnly,    // a file that may not be written
+    Folder,      // a folder where a file is expected
+    NameTooLong, // a name longer than the file system takes
+};
+std::string ReasonText(Reason reason);
+
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 

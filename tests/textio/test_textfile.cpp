@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
+#include "platform/pathtext.h"
 #include "support/reference.h"
 #include "support/testsupport.h"
 
@@ -10,6 +11,9 @@
 
 namespace
 {
+using brasvel::platform::TextOfPath;
+using brasvel::test::Reason;
+using brasvel::test::ReasonText;
 using namespace brasvel::textio;
 using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
@@ -116,16 +120,18 @@ TEST(SaveText, FailuresKeepTheTarget)
         FAIL() << "no error";
     } catch (const brasvel::platform::FileCreateError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + readOnly.string() + "\". Permission denied");
+                  "Cannot create file \"" + TextOfPath(readOnly) + "\". " + ReasonText(Reason::ReadOnly));
     }
     EXPECT_EQ(ReadFile(readOnly), "keep");
 
+#ifndef _WIN32 // no device that is always full on Windows
     try {
         SaveText("/dev/full", "x");
         FAIL() << "no error";
     } catch (const brasvel::platform::StreamWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "Stream write error");
     }
+#endif
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ro.txt"});
 }
 
