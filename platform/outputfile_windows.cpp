@@ -27,6 +27,18 @@ bool NameFits(HANDLE temporary, const std::wstring& target)
     return target.size() - (separator == std::wstring::npos ? 0 : separator + 1) <= longest;
 }
 
+// 0, or why the existing file cannot be replaced now.
+DWORD ReplaceableError(const std::wstring& target)
+{
+    const HANDLE probe = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    ::CloseHandle(probe);
+    return 0;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_target(SystemPath(requested))
@@ -50,16 +62,11 @@ OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_ta
     // What the system says when a folder or a read-only file is opened for writing.
     if (m_existed && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         Refuse(requested, ERROR_ACCESS_DENIED);
-    if (m_existed) {
-        // A file that another program holds open without sharing, or that the user may not write, fails
-        // here, before anything is written.
-        const HANDLE probe = ::CreateFileW(m_target.c_str(), GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, 0, nullptr);
-        if (probe == INVALID_HANDLE_VALUE)
-            Refuse(requested, ::GetLastError());
-        ::CloseHandle(probe);
-    }
+    // A file that another program holds open without sharing, or that the user may not write, fails here,
+    // before anything is written.
+    if (m_existed)
+        if (const DWORD error = ReplaceableError(m_target))
+            Refuse(requested, error);
 
     m_fd = CreateTemporary(FolderOf(m_target), L".brasvel-", GENERIC_WRITE | DELETE, FILE_ATTRIBUTE_NORMAL,
                            m_temporary);
@@ -124,7 +131,19 @@ void OutputFile::Commit()
         Close();
         return;
     }
-    // Replacing keeps the replaced file's attributes, permissions and creation time for the new content.
+    if (m_existed) {
+        // Asked again: a program may have taken the file since. A failed ReplaceFileW can leave a file of
+        // its own behind (Wine's does).
+        if (const DWORD error = ReplaceableError(m_target))
+            Refuse(m_requested, error);
+        // ReplaceFileW keeps the replaced file's permissions and creation time, and on Windows its
+        // attributes; these are set here too, for the fallback and for Wine.
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD attributes = ::GetFileAttributesW(m_target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept))
+            ::SetFileAttributesW(m_temporary.c_str(), attributes & kKept);
+    }
     const bool replaced =
         m_existed &&
         ::ReplaceFileW(m_target.c_str(), m_temporary.c_str(), nullptr,

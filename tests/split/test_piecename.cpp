@@ -51,7 +51,7 @@ TEST(ExtensionOf, WindowsSeparatorsWithTheLeadByteTest)
 }
 
 // Paths reach the core as UTF-8 on Windows: only '\\', '/' and ':' separate, with no lead-byte test (the
-// UTF-8 form of 表 is E8 A1 A8, its 936 form 95 5C).
+// UTF-8 form of 淺 is E6 B7 BA, its 936 form 9C 5C).
 TEST(ExtensionOf, WindowsUtf8Paths)
 {
     SetAnsiCodePage(936);
@@ -63,8 +63,8 @@ TEST(ExtensionOf, WindowsUtf8Paths)
         {"C:/my.docs/readme", ""},
         {"a.b:c", ""},
         {"C:x.txt", ".txt"},
-        {"C:\\d\\\xE8\xA1\xA8.txt", ".txt"},
-        {"C:\\d\\x.\xE8\xA1\xA8", ".\xE8\xA1\xA8"},
+        {"C:\\d\\\xE6\xB7\xBA.txt", ".txt"},
+        {"C:\\d\\x.\xE6\xB7\xBA", ".\xE6\xB7\xBA"},
         {"C:\\d\\\xED\x95\x9C.\xEA\xB8\x80", ".\xEA\xB8\x80"},
     };
     for (const auto& c : cases)
@@ -84,7 +84,7 @@ TEST(PieceFileName, PathNumberAndExtension)
         {"notes.", 2, "notes._2."},
         {"/w/a.bin", 5000000000, "/w/a.bin_5000000000.bin"},
 #ifdef _WIN32
-        {"C:\\w\\\xE8\xA1\xA8.txt", 1, "C:\\w\\\xE8\xA1\xA8.txt_1.txt"}, // UTF-8, as paths are here
+        {"C:\\w\\\xE6\xB7\xBA.txt", 1, "C:\\w\\\xE6\xB7\xBA.txt_1.txt"}, // UTF-8, as paths are here
 #else
         {"/w/\xD6\xD0\xCE\xC4.txt", 1, "/w/\xD6\xD0\xCE\xC4.txt_1.txt"}, // bytes, not necessarily UTF-8
 #endif

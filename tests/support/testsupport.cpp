@@ -41,11 +41,17 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
+#ifdef _WIN32
+    // Tests make paths longer than 260 characters.
+    const fs::path root = L"\\\\?\\" + m_path.native();
+#else
+    const fs::path& root = m_path;
+#endif
     std::error_code ec;
     // Tests make files read-only; give the owner back the right to remove them.
-    for (const auto& entry : fs::recursive_directory_iterator(m_path, ec))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(m_path, ec);
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
 }
 
 std::vector<std::string> TempDir::Entries() const
