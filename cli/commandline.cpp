@@ -12,7 +12,7 @@
 
 #include <CLI/CLI.hpp>
 #ifdef _WIN32
-#include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -139,7 +139,9 @@ void SelectCodePage(const Request& request)
 bool ErrorIsTerminal()
 {
 #ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
+    // A console; the NUL device is a character device too, but no console.
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 #else
     return ::isatty(STDERR_FILENO) == 1;
 #endif

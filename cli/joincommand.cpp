@@ -5,6 +5,7 @@
 
 #include "platform/file.h"
 #include "platform/fileerror.h"
+#include "platform/pathtext.h"
 #include "textio/textfile.h"
 
 #include <filesystem>
@@ -28,7 +29,7 @@ std::string DefaultOutput(const std::string& manifest)
 
 std::string ReadManifest(const std::string& manifest)
 {
-    platform::InputFile file{std::filesystem::path(manifest)};
+    platform::InputFile file{platform::PathFromText(manifest)};
     std::string content(static_cast<std::size_t>(file.Size()), '\0');
     file.ReadExact(content.data(), content.size());
     return content;
@@ -45,21 +46,21 @@ int RunJoin(const Request& request, WorkSink& sink)
     if (!entries)
         throw WorkFailed(manifest + ":" + std::to_string(badLine) +
                          ": not a line of the form '<SHA-256 in hex>  <file name>'");
-    const std::filesystem::path folder = std::filesystem::path(manifest).parent_path();
+    const std::filesystem::path folder = platform::PathFromText(manifest).parent_path();
 
     std::int64_t total = 0;
     for (const ManifestEntry& entry : *entries) {
         std::error_code ec;
-        const auto size = std::filesystem::file_size(folder / entry.name, ec);
+        const auto size = std::filesystem::file_size(folder / platform::PathFromText(entry.name), ec);
         total += ec ? 0 : static_cast<std::int64_t>(size);
     }
     platform::Progress progress(&sink, total);
-    platform::OutputFile out{std::filesystem::path(output)};
+    platform::OutputFile out{platform::PathFromText(output)};
     // Every piece is checked, so that every bad one is named; the output is written only while all are good.
     std::vector<std::string> bad;
     for (const ManifestEntry& entry : *entries) {
         try {
-            platform::InputFile piece(folder / entry.name);
+            platform::InputFile piece(folder / platform::PathFromText(entry.name));
             Sha256 digest;
             ReadBlocks(piece, digest, progress, [&](const char* data, std::size_t size) {
                 if (bad.empty())

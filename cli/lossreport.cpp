@@ -2,6 +2,8 @@
 
 #include "cli/messages.h"
 
+#include "platform/pathtext.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -33,7 +35,7 @@ std::string Characters(std::int64_t count)
 
 void LossReport::AddFile(const std::filesystem::path& file, const platform::ConversionLosses& losses)
 {
-    Entry entry{file.string(), losses, {}, {}};
+    Entry entry{platform::TextOfPath(file), losses, {}, {}};
     if (losses.questionMarks.characters > 0)
         entry.firstQuestionMark = PositionInFile(file, losses.questionMarks.firstAt);
     if (losses.bestFit.characters > 0)

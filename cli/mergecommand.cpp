@@ -5,15 +5,20 @@
 #include "merge/gather.h"
 #include "merge/gatheredtext.h"
 #include "merge/plainmerge.h"
+#include "platform/pathtext.h"
+
+#include <algorithm>
 
 namespace brasvel::cli
 {
 
 int RunMerge(const Request& request, WorkSink& sink)
 {
-    const std::vector<std::filesystem::path> files(request.files.begin(), request.files.end());
+    std::vector<std::filesystem::path> files(request.files.size());
+    std::transform(request.files.begin(), request.files.end(), files.begin(), platform::PathFromText);
+    const std::filesystem::path output = platform::PathFromText(request.output);
     if (request.markers.empty()) {
-        merge::MergePlain(files, request.output, &sink);
+        merge::MergePlain(files, output, &sink);
         return kSuccess;
     }
     if (request.markers[0].empty() || request.markers[1].empty())
@@ -24,7 +29,7 @@ int RunMerge(const Request& request, WorkSink& sink)
     merge::GatherSpansFromFiles(files, start, end, gathered, &sink);
     if (gathered.Empty())
         throw WorkFailed("no span from the start marker to the end marker was found, nothing written");
-    gathered.Save(request.output, &sink);
+    gathered.Save(output, &sink);
     return kSuccess;
 }
 

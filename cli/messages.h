@@ -1,6 +1,7 @@
 #pragma once
 // What the command line says, and the exit statuses it ends with.
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
 
 // "brasvel-cli: <message>" on standard error.
 void Say(std::string_view message);
+
+// A line on `stream` (stdout or stderr). On a Windows console the text, UTF-8 there, is written as
+// characters, so that names in any script show; elsewhere it is written as the bytes it is.
+void WriteLine(std::FILE* stream, std::string_view text);
 
 // An error's text as the window's error box shows it: a full stop is added when the last byte sorts after
 // '.'.

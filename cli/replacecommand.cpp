@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 
+#include "platform/pathtext.h"
 #include "replace/replace.h"
 #include "textio/textfile.h"
 
@@ -15,10 +16,10 @@ int RunReplace(const Request& request, WorkSink& sink)
     const textio::Text oldString = ArgumentText("OLD", request.oldString, sink.Report());
     const textio::Text newString = ArgumentText("NEW", request.newString, sink.Report());
     const std::string& output = request.output.empty() ? request.file : request.output;
-    const textio::Text text = textio::LoadText(request.file, &sink);
+    const textio::Text text = textio::LoadText(platform::PathFromText(request.file), &sink);
     std::int64_t count = 0;
     const textio::Text replaced = replace::ReplaceOccurrences(text, oldString, newString, &sink, &count);
-    textio::SaveText(output, replaced, &sink);
+    textio::SaveText(platform::PathFromText(output), replaced, &sink);
     if (!request.quiet) {
         sink.Line().Clear();
         Say(request.file + ": " + std::to_string(count) + (count == 1 ? " occurrence" : " occurrences") +

@@ -5,8 +5,8 @@
 #include "cli/sha256.h"
 #include "cli/size.h"
 
-#include "merge/filenamepart.h"
 #include "platform/file.h"
+#include "platform/pathtext.h"
 #include "split/cut.h"
 #include "split/piecename.h"
 #include "textio/textfile.h"
@@ -38,9 +38,9 @@ void WriteChecksums(const std::string& input, std::int64_t count, WorkSink& sink
         platform::InputFile file(piece);
         Sha256 digest;
         ReadBlocks(file, digest, progress, [](const char*, std::size_t) {});
-        manifest += ManifestLine({digest.HexDigest(), std::string(merge::FileNamePart(piece.native()))});
+        manifest += ManifestLine({digest.HexDigest(), platform::TextOfPath(piece.filename())});
     }
-    platform::OutputFile out(input + ".sha256");
+    platform::OutputFile out(platform::PathFromText(input + ".sha256"));
     out.Write(manifest.data(), manifest.size());
     out.Commit();
     progress.Finish();
@@ -82,7 +82,7 @@ int RunSplit(const Request& request, WorkSink& sink)
         request.marker ? ArgumentText("--marker", *request.marker, sink.Report()) : "";
 
     const std::string& input = request.file;
-    const std::int64_t fileSize = textio::FileSizeOf(input);
+    const std::int64_t fileSize = textio::FileSizeOf(platform::PathFromText(input));
     std::int64_t count = 0;
     split::CutOptions options;
     options.route = request.text     ? split::Route::Text
@@ -123,10 +123,9 @@ int RunSplit(const Request& request, WorkSink& sink)
     if (request.verbose) {
         sink.Line().Clear();
         for (std::int64_t number = 1; number <= count; ++number)
-            std::printf("%s\n", split::PieceFileName(input, number).c_str());
+            WriteLine(stdout, platform::TextOfPath(split::PieceFileName(input, number)));
         if (request.checksums)
-            std::printf("%s.sha256\n", input.c_str());
-        std::fflush(stdout);
+            WriteLine(stdout, input + ".sha256");
     }
     return kSuccess;
 }

@@ -23,12 +23,9 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
   "${as_root[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 
-# brasvel-cli is not built for Windows yet; switch this to ON once it is.
-build_cli=OFF
-
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBRASVEL_BUILD_BENCH=OFF \
-  -DBRASVEL_BUILD_CLI=$build_cli
+  -DBRASVEL_BUILD_CLI=ON
 cmake --build "$build" --parallel 2
