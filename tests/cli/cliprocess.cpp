@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace brasvel::test
@@ -19,24 +21,57 @@ namespace brasvel::test
 namespace
 {
 
-std::vector<char*> Argv(const std::string& program, const std::vector<std::string>& arguments)
+} // namespace
+
+bool RunsAnotherBuild()
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    return argv;
+    const char* other = std::getenv("BRASVEL_CLI_COMMAND");
+    return other && *other;
 }
 
-// In the child: enters the folder and becomes the program; never returns.
+namespace
+{
+
+// The Windows build ends its lines with CR LF, as programs there do; the tests compare lines.
+std::string PlatformLineEnds(std::string text)
+{
+    if (!RunsAnotherBuild())
+        return text;
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lines += text[i];
+    }
+    return lines;
+}
+
+// BRASVEL_CLI_COMMAND, when set, runs another build of the tool instead, such as the Windows one under Wine:
+// the words of a command line that the arguments follow.
+std::vector<std::string> CommandOf(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words;
+    if (RunsAnotherBuild() && program == BRASVEL_CLI_PATH) {
+        std::istringstream split(std::getenv("BRASVEL_CLI_COMMAND"));
+        for (std::string word; split >> word;)
+            words.push_back(word);
+    } else {
+        words.push_back(program);
+    }
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
 [[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& arguments,
                        const std::filesystem::path& folder)
 {
     if (::chdir(folder.c_str()) != 0)
         ::_exit(127);
-    std::vector<char*> argv = Argv(program, arguments);
-    ::execvp(program.c_str(), argv.data());
+    const std::vector<std::string> command = CommandOf(program, arguments);
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv.front(), argv.data());
     ::_exit(127);
 }
 
@@ -99,9 +134,22 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
     }
     CliResult result;
     result.status = WaitFor(pid);
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
+    result.out = PlatformLineEnds(ReadFile(outPath));
+    result.err = PlatformLineEnds(ReadFile(errPath));
     return result;
+}
+
+std::string WithFolder(std::string text, const std::filesystem::path& folder)
+{
+    const auto at = text.find("{dir}");
+    if (at == std::string::npos)
+        return text;
+    if (!RunsAnotherBuild())
+        return text.replace(at, 5, folder.string());
+    const auto reasonAt = text.find("\". ", at);
+    std::string path = "Z:" + folder.string() + text.substr(at + 5, reasonAt - at - 5);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return text.substr(0, at) + path + "\". ";
 }
 
 RunningCli::RunningCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder)

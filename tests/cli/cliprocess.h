@@ -19,6 +19,14 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                  const std::string& program = {});
 
+// Whether BRASVEL_CLI_COMMAND runs another build of the tool (the Windows one under Wine) in place of this
+// one.
+bool RunsAnotherBuild();
+
+// `text` with the folder put in for "{dir}". The Windows build names a folder as Windows does (Z:,
+// backslashes) and gives Windows' reasons, so for it the text ends where the reason would begin.
+std::string WithFolder(std::string text, const std::filesystem::path& folder);
+
 // brasvel-cli running in `folder` with its standard error on a pipe, for tests that act while it runs.
 class RunningCli
 {

@@ -69,8 +69,7 @@ TEST(CliChecksums, JoinNamesEveryBadPieceAndWritesNothing)
         const CliResult join = RunCli({"join", "data.bin.sha256", "-o", "old"}, dir.Path());
         EXPECT_EQ(join.status, 1) << c.name;
         for (std::string named : c.named) {
-            if (const auto at = named.find("{dir}"); at != std::string::npos)
-                named.replace(at, 5, dir.Path().string());
+            named = WithFolder(named, dir.Path());
             EXPECT_NE(join.err.find(named), std::string::npos) << c.name << ": " << join.err;
         }
         EXPECT_NE(join.err.find("nothing written"), std::string::npos) << join.err;

@@ -20,6 +20,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new TempDir;
+        if (RunsAnotherBuild())
+            return;
         struct statvfs space = {};
         if (::statvfs(s_dir->Path().c_str(), &space) != 0 ||
             static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize < (std::uint64_t{1} << 30))
@@ -39,6 +41,8 @@ protected:
     }
     void SetUp() override
     {
+        if (RunsAnotherBuild())
+            GTEST_SKIP() << "signals and pseudo-terminals are POSIX's; the Windows build cancels on Ctrl-C";
         if (!fs::exists(*s_dir / "big.txt"))
             GTEST_SKIP() << "less than 1 GiB free for the big text";
     }

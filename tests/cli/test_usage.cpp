@@ -45,8 +45,7 @@ TEST(CliUsage, BadInputFailsWithAClearMessageAndWritesNothing)
         const CliResult result = RunCli(c.arguments, dir.Path());
         EXPECT_EQ(result.status, c.status) << c.name;
         std::string says = c.says;
-        if (const auto at = says.find("{dir}"); at != std::string::npos)
-            says.replace(at, 5, dir.Path().string());
+        says = WithFolder(says, dir.Path());
         EXPECT_NE(result.err.find(says), std::string::npos) << c.name << ": " << result.err;
         EXPECT_EQ(result.err.rfind("brasvel-cli: ", 0), 0u) << c.name;
         if (c.status == 2) {
