@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once as built for use, once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the tests of work on threads under ThreadSanitizer, then a
-# short run of every fuzz target over its corpus.
+# short run of every fuzz target over its corpus; then the Windows build of the core and brasvel-cli, its tests
+# under Wine, and brasvel-cli's tests against brasvel-cli.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -24,3 +25,10 @@ ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" \
 if [ -f fuzz/smoke.sh ]; then
   bash fuzz/smoke.sh
 fi
+
+# Windows, under Wine: a fresh prefix in the build folder for every run.
+bash scripts/build-windows.sh
+rm -rf build-windows/wine-prefix
+export BRASVEL_WINE_BUILD=$PWD/build-windows
+ctest --test-dir build-windows --output-on-failure
+BRASVEL_CLI_COMMAND="$PWD/scripts/wine-run.sh $PWD/build-windows/cli/brasvel-cli.exe" build/tests/cli/test_cli
