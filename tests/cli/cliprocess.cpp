@@ -1,6 +1,5 @@
 #include "cliprocess.h"
 
-#include "split/piecename.h"
 #include "support/testsupport.h"
 
 #include <fcntl.h>
@@ -222,15 +221,6 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std:
     ::close(terminal);
     result.status = WaitFor(pid);
     return result;
-}
-
-std::vector<std::string> PieceContents(const std::filesystem::path& input)
-{
-    std::vector<std::string> pieces;
-    for (std::int64_t number = 1; std::filesystem::exists(split::PieceFileName(input.native(), number));
-         ++number)
-        pieces.push_back(ReadFile(split::PieceFileName(input.native(), number)));
-    return pieces;
 }
 
 } // namespace brasvel::test

@@ -1,6 +1,8 @@
 #pragma once
 // Running the real brasvel-cli from a test.
 
+#include "support/testsupport.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,8 +49,5 @@ private:
 
 // Runs brasvel-cli on a pseudo-terminal (standard output and error both) and returns what it wrote there.
 CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
-
-// The piece files of `input`, by number, up to the first that does not exist.
-std::vector<std::string> PieceContents(const std::filesystem::path& input);
 
 } // namespace brasvel::test

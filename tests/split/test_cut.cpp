@@ -22,6 +22,7 @@ using brasvel::test::ReasonText;
 using namespace brasvel::split;
 using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
+using brasvel::test::PieceContents;
 using brasvel::test::ReadFile;
 using brasvel::test::TempDir;
 using brasvel::test::ToHex;
@@ -29,18 +30,6 @@ using brasvel::test::WriteFile;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 namespace platform = brasvel::platform;
-
-// The contents of the piece files of `input`, by number, up to the first missing one.
-std::vector<std::string> PiecesOf(const fs::path& input)
-{
-    std::vector<std::string> pieces;
-    for (std::int64_t number = 1;; ++number) {
-        const fs::path piece = PieceFileName(TextOfPath(input), number);
-        if (!fs::exists(piece))
-            return pieces;
-        pieces.push_back(ReadFile(piece));
-    }
-}
 
 enum class Op { BySize, IntoParts, AtMarker };
 
@@ -102,7 +91,7 @@ TEST_P(SplitFiles, WritesThePieces)
         const fs::path input = dir / c.fileName;
         WriteFile(input, c.content);
         ASSERT_EQ(Split(c.op, input, c.value, c.marker), CutOutcome::Done) << "block size " << block;
-        EXPECT_EQ(PiecesOf(input), c.pieces) << "block size " << block;
+        EXPECT_EQ(PieceContents(input), c.pieces) << "block size " << block;
         // Nothing else is left in the folder: no temporary files, no pieces past the last.
         EXPECT_EQ(dir.Entries().size(), 1 + c.pieces.size());
         EXPECT_EQ(ReadFile(input), c.content);
@@ -405,7 +394,7 @@ TEST(SplitFiles, OptionsChooseTheRouteAndTheRemainderAndTellTheCount)
             : c.op == Op::IntoParts ? CutIntoParts(TextOfPath(input), size, c.value, nullptr, options)
                                     : CutByString(TextOfPath(input), "a", nullptr, options);
         ASSERT_EQ(outcome, CutOutcome::Done) << c.name;
-        EXPECT_EQ(PiecesOf(input), c.pieces) << c.name;
+        EXPECT_EQ(PieceContents(input), c.pieces) << c.name;
         EXPECT_EQ(count, static_cast<std::int64_t>(c.pieces.size())) << c.name;
     }
 }
@@ -467,7 +456,7 @@ TEST(SplitFiles, ASecondSplitReplacesPiecesOfTheSameNumbers)
     for (int number = 1; number <= 4; ++number)
         WriteFile(PieceFileName(TextOfPath(input), number), "old");
     ASSERT_EQ(CutIntoParts(TextOfPath(input), 10, 2), CutOutcome::Done);
-    EXPECT_EQ(PiecesOf(input), (std::vector<std::string>{"01234", "56789", "old", "old"}));
+    EXPECT_EQ(PieceContents(input), (std::vector<std::string>{"01234", "56789", "old", "old"}));
 }
 
 TEST(SplitFiles, NamesAreTheTextOfThePath)
@@ -540,7 +529,7 @@ TEST(SplitErrors, AnInputShorterThanItsSizeLeavesNoPiece)
     WriteFile(input, kTen);
     EXPECT_EQ(MessageOf<platform::StreamReadError>([&] { CutBinary(TextOfPath(input), 20, 3, 3); }),
               "Stream read error");
-    EXPECT_TRUE(PiecesOf(input).empty());
+    EXPECT_TRUE(PieceContents(input).empty());
     EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
@@ -569,8 +558,9 @@ TEST(SplitText, AgreesWithTheInMemoryReference)
         brasvel::textio::SetTextBlockSize(block);
         Split(op, input, value, marker);
         const auto expected = brasvel::reference::SplitText(file, ModeOf(op), value, marker);
-        ASSERT_EQ(PiecesOf(input), expected) << ToHex(file) << " op " << static_cast<int>(op) << " value "
-                                             << value << " marker " << ToHex(marker) << " block " << block;
+        ASSERT_EQ(PieceContents(input), expected)
+            << ToHex(file) << " op " << static_cast<int>(op) << " value " << value << " marker "
+            << ToHex(marker) << " block " << block;
         ASSERT_EQ(dir.Entries().size(), 1 + expected.size());
     }
     brasvel::textio::SetTextBlockSize(0);

@@ -19,6 +19,7 @@ using brasvel::platform::TextOfPath;
 using namespace brasvel::split;
 using brasvel::platform::SetAnsiCodePage;
 using brasvel::test::Hex;
+using brasvel::test::PieceContents;
 using brasvel::test::ReadFile;
 using brasvel::test::TempDir;
 using brasvel::test::ToHex;
@@ -26,14 +27,6 @@ using brasvel::test::WriteFile;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 namespace textio = brasvel::textio;
-
-std::vector<std::string> PiecesOf(const fs::path& input)
-{
-    std::vector<std::string> pieces;
-    for (std::int64_t number = 1; fs::exists(PieceFileName(TextOfPath(input), number)); ++number)
-        pieces.push_back(ReadFile(PieceFileName(TextOfPath(input), number)));
-    return pieces;
-}
 
 enum class Mode { BySize, IntoParts };
 
@@ -141,7 +134,7 @@ TEST_P(LineCuts, WritesThePieces)
         WriteFile(input, c.content);
         std::int64_t count = 0;
         ASSERT_EQ(CutLines(c.mode, input, c.value, &count), CutOutcome::Done) << "block " << block;
-        EXPECT_EQ(PiecesOf(input), c.pieces) << "block " << block;
+        EXPECT_EQ(PieceContents(input), c.pieces) << "block " << block;
         EXPECT_EQ(count, static_cast<std::int64_t>(c.pieces.size()));
         EXPECT_EQ(dir.Entries().size(), 1 + c.pieces.size());
     }
@@ -201,7 +194,7 @@ TEST(LineCuts, AgreeWithThePlainReading)
         const auto expected = outcome == CutOutcome::TooSmall ? std::vector<std::string>{}
                               : mode == Mode::BySize          ? ReferenceBySize(text, value)
                                                               : ReferenceIntoParts(text, value);
-        ASSERT_EQ(PiecesOf(input), expected)
+        ASSERT_EQ(PieceContents(input), expected)
             << ToHex(file) << (mode == Mode::BySize ? " by size " : " parts ") << value << " block " << block;
         // No piece but the last (where the text may end on one) ends on a lead byte.
         for (std::size_t i = 0; i + 1 < expected.size(); ++i) {

@@ -1,5 +1,8 @@
 #include "support/testsupport.h"
 
+#include "platform/pathtext.h"
+#include "split/piecename.h"
+
 #include "platform/fileerror.h"
 #include "platform/pathtext.h"
 
@@ -131,6 +134,17 @@ std::string ReadFile(const fs::path& path)
     if (!in)
         throw std::runtime_error("cannot read " + platform::TextOfPath(path));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> PieceContents(const fs::path& input)
+{
+    std::vector<std::string> pieces;
+    for (std::int64_t number = 1;; ++number) {
+        const fs::path piece = split::PieceFileName(platform::TextOfPath(input), number);
+        if (!fs::exists(piece))
+            return pieces;
+        pieces.push_back(ReadFile(piece));
+    }
 }
 
 } // namespace brasvel::test

@@ -41,6 +41,9 @@ enum class Reason {
 };
 std::string ReasonText(Reason reason);
 
+// The contents of the piece files of `input` (see split/piecename.h), by number, up to the first missing one.
+std::vector<std::string> PieceContents(const std::filesystem::path& input);
+
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
