@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Fails when the executable EXE imports a DLL that is not Windows' own (read with OBJDUMP -p), so that it
 # runs on a bare Windows.
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
