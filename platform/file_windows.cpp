@@ -71,9 +71,9 @@ std::size_t InputFile::ReadAt(std::int64_t offset, char* buffer, std::size_t cou
 namespace
 {
 
-// Copies exactly `count` bytes from `*offset` (advanced) of `input` to the output's end, block by block.
-void CopyFromHandle(HANDLE input, std::int64_t& offset, OutputFile& output, std::int64_t count,
-                    Progress* progress)
+// Copies exactly `count` bytes, block by block, that `read(buffer, size)` fills, to the output's end.
+template <typename Read>
+void CopyInBlocks(Read read, OutputFile& output, std::int64_t count, Progress* progress)
 {
     if (count <= 0)
         return;
@@ -81,32 +81,33 @@ void CopyFromHandle(HANDLE input, std::int64_t& offset, OutputFile& output, std:
     const auto buffer = std::make_unique_for_overwrite<char[]>(block);
     while (count > 0) {
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, block));
-        if (detail::ReadAt(input, offset, buffer.get(), want) != want)
-            throw StreamReadError();
+        read(buffer.get(), want);
         output.Write(buffer.get(), want);
-        offset += static_cast<std::int64_t>(want);
         count -= static_cast<std::int64_t>(want);
         if (progress)
             progress->Add(static_cast<std::int64_t>(want));
     }
 }
 
+// The same from `*offset` (advanced) of `input`.
+void CopyFromHandle(HANDLE input, std::int64_t& offset, OutputFile& output, std::int64_t count,
+                    Progress* progress)
+{
+    CopyInBlocks(
+        [&](char* buffer, std::size_t want) {
+            if (detail::ReadAt(input, offset, buffer, want) != want)
+                throw StreamReadError();
+            offset += static_cast<std::int64_t>(want);
+        },
+        output, count, progress);
+}
+
 } // namespace
 
 void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count, Progress* progress)
 {
-    if (count <= 0)
-        return;
-    const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count, kBlock));
-    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
-    while (count > 0) {
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, block));
-        input.ReadExact(buffer.get(), want);
-        output.Write(buffer.get(), want);
-        count -= static_cast<std::int64_t>(want);
-        if (progress)
-            progress->Add(static_cast<std::int64_t>(want));
-    }
+    CopyInBlocks([&](char* buffer, std::size_t want) { input.ReadExact(buffer, want); }, output, count,
+                 progress);
 }
 
 void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count,
