@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include "platform/blockcopy.h"
 #include "platform/filedetail.h"
 #include "platform/fileerror.h"
 
@@ -119,19 +120,12 @@ void CopyFromDescriptor(int inFd, std::int64_t* offset, OutputFile& output, std:
             throw StreamReadError();
         }
     }
-    if (count <= 0)
-        return;
-    const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count, kBlock));
-    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
-    while (count > 0) {
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, block));
-        if (ReadFrom(inFd, offset, buffer.get(), want) != want)
-            throw StreamReadError();
-        output.Write(buffer.get(), want);
-        count -= static_cast<std::int64_t>(want);
-        if (progress)
-            progress->Add(static_cast<std::int64_t>(want));
-    }
+    CopyInBlocks(
+        [&](char* buffer, std::size_t want) {
+            if (ReadFrom(inFd, offset, buffer, want) != want)
+                throw StreamReadError();
+        },
+        output, count, progress);
 }
 
 } // namespace

@@ -99,6 +99,9 @@ private:
     enum class Mode { Replace, InPlace, Direct };
 
     int OpenTemporary(const std::filesystem::path& folder, mode_t mode);
+    // Links the temporary file without a name under a hidden one, keeping its descriptor. 0 or an errno
+    // value.
+    int GiveHiddenName();
     // Puts the temporary file at the target's name. 0 or an errno value.
     int Rename();
     void CopyInPlace();

@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include "platform/blockcopy.h"
 #include "platform/fileerror.h"
 #include "platform/windowsfile.h"
 
@@ -71,29 +72,11 @@ std::size_t InputFile::ReadAt(std::int64_t offset, char* buffer, std::size_t cou
 namespace
 {
 
-// Copies exactly `count` bytes, block by block, that `read(buffer, size)` fills, to the output's end.
-template <typename Read>
-void CopyInBlocks(Read read, OutputFile& output, std::int64_t count, Progress* progress)
-{
-    if (count <= 0)
-        return;
-    const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count, kBlock));
-    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
-    while (count > 0) {
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, block));
-        read(buffer.get(), want);
-        output.Write(buffer.get(), want);
-        count -= static_cast<std::int64_t>(want);
-        if (progress)
-            progress->Add(static_cast<std::int64_t>(want));
-    }
-}
-
-// The same from `*offset` (advanced) of `input`.
+// Copies exactly `count` bytes from `*offset` (advanced) of `input` to the output's end.
 void CopyFromHandle(HANDLE input, std::int64_t& offset, OutputFile& output, std::int64_t count,
                     Progress* progress)
 {
-    CopyInBlocks(
+    detail::CopyInBlocks(
         [&](char* buffer, std::size_t want) {
             if (detail::ReadAt(input, offset, buffer, want) != want)
                 throw StreamReadError();
@@ -106,8 +89,8 @@ void CopyFromHandle(HANDLE input, std::int64_t& offset, OutputFile& output, std:
 
 void CopyBytes(InputFile& input, OutputFile& output, std::int64_t count, Progress* progress)
 {
-    CopyInBlocks([&](char* buffer, std::size_t want) { input.ReadExact(buffer, want); }, output, count,
-                 progress);
+    detail::CopyInBlocks([&](char* buffer, std::size_t want) { input.ReadExact(buffer, want); }, output,
+                         count, progress);
 }
 
 void CopyBytesAt(const InputFile& input, std::int64_t offset, OutputFile& output, std::int64_t count,

@@ -165,16 +165,23 @@ void OutputFile::Park()
     Finish();
     if (!m_unnamed)
         return;
-    const int error = WithNewName(
-        m_folder, ".brasvel-", [this](const fs::path& name) { return LinkDescriptor(m_fd, name); },
-        m_temporary);
-    if (error != 0) {
-        m_temporary.clear();
+    if (GiveHiddenName() != 0) {
         m_failed = true;
         throw StreamWriteError();
     }
-    m_unnamed = false;
     CloseTemporary();
+}
+
+int OutputFile::GiveHiddenName()
+{
+    const int error = WithNewName(
+        m_folder, ".brasvel-", [this](const fs::path& name) { return LinkDescriptor(m_fd, name); },
+        m_temporary);
+    if (error != 0)
+        m_temporary.clear();
+    else
+        m_unnamed = false;
+    return error;
 }
 
 int OutputFile::Rename()
@@ -192,14 +199,8 @@ int OutputFile::Rename()
                 return error;
             }
         }
-        const int error = WithNewName(
-            m_folder, ".brasvel-", [this](const fs::path& name) { return LinkDescriptor(m_fd, name); },
-            m_temporary);
-        if (error != 0) {
-            m_temporary.clear();
+        if (const int error = GiveHiddenName(); error != 0)
             return error;
-        }
-        m_unnamed = false;
         // Files that can be made without a name are local: their write errors showed at write time.
         ::close(m_fd);
         m_fd = -1;

@@ -84,22 +84,7 @@ TEST(WideToAnsi, RendersAsWindowsDoes)
         {936, std::u16string(u"a\0b", 3), "61 00 62"},
         {1252, u"\u00E9\u4F60", "E9 3F"}, // '?' where ICU would write 1A
         {1252, u"", ""},
-    };
-    for (const auto& c : cases) {
-        SetAnsiCodePage(c.page);
-        EXPECT_EQ(ToHex(WideToAnsi(c.units)), c.bytes) << c.page << " " << c.bytes;
-    }
-}
-
-// A best fit that would be a control byte is no best fit: an arrow must not become an escape character.
-TEST(WideToAnsi, NoBestFitToControlBytes)
-{
-    struct Case {
-        unsigned page;
-        std::u16string units;
-        const char* bytes;
-    };
-    const Case cases[] = {
+        // A best fit that would be a control byte is none: an arrow must not become an escape character.
         {936, u"\uFFE9\uFFEA\uFFEB\uFFEC", "3F 3F 3F 3F"}, // ICU: 1B 18 1A 19
         {936, u"\uFFEE", "3F"},                            // ICU: 09
         {874, u"\u2190\u263A", "3F 3F"},                   // ICU: 1B 01

@@ -157,8 +157,9 @@ TEST_P(LongWork, ProgressRisesToTheTotal)
     ASSERT_FALSE(sink.told.empty());
     for (std::size_t i = 1; i < sink.told.size(); ++i) {
         // A second operation (the save after a merge) starts again from zero.
-        if (sink.told[i].second == sink.told[i - 1].second)
+        if (sink.told[i].second == sink.told[i - 1].second) {
             EXPECT_GE(sink.told[i].first, sink.told[i - 1].first) << "step " << i;
+        }
     }
     EXPECT_EQ(sink.told.back().first, sink.told.back().second);
     EXPECT_GT(sink.told.back().second, 0);
