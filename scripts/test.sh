@@ -28,7 +28,10 @@ fi
 
 # Windows, under Wine: a fresh prefix in the build folder for every run.
 bash scripts/build-windows.sh
-rm -rf build-windows/wine-prefix
 export BRASVEL_WINE_BUILD=$PWD/build-windows
+stop_wine() { WINEPREFIX=$BRASVEL_WINE_BUILD/wine-prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true; }
+stop_wine
+rm -rf build-windows/wine-prefix
 ctest --test-dir build-windows --output-on-failure
 BRASVEL_CLI_COMMAND="$PWD/scripts/wine-run.sh $PWD/build-windows/cli/brasvel-cli.exe" build/tests/cli/test_cli
+stop_wine
