@@ -2,8 +2,8 @@
 // The conversion report: which characters a conversion to the ANSI code page wrote as '?' or as a best fit,
 // how many, and where the first of each kind is.
 
-#include "cli/textposition.h"
 #include "platform/codepage.h"
+#include "textio/textposition.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -13,6 +13,10 @@
 
 namespace brasvel::cli
 {
+
+using textio::PositionInFile;
+using textio::PositionInText;
+using textio::TextPosition;
 
 // A loss under --strict: the work stops and writes nothing. lines() says what was lost.
 class StrictLoss : public std::runtime_error

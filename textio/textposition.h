@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace brasvel::cli
+namespace brasvel::textio
 {
 
 // From 1; a column counts characters of the ANSI code page, a double-byte one as one.
@@ -20,4 +20,4 @@ TextPosition PositionInText(std::string_view text, std::int64_t offset);
 // The same in the Text of a file, read again from its start as far as `offset`. Throws what reading throws.
 TextPosition PositionInFile(const std::filesystem::path& file, std::int64_t offset);
 
-} // namespace brasvel::cli
+} // namespace brasvel::textio

@@ -1,4 +1,4 @@
-#include "cli/textposition.h"
+#include "textio/textposition.h"
 
 #include "textio/text.h"
 #include "textio/textsource.h"
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace brasvel::cli
+namespace brasvel::textio
 {
 
 namespace
@@ -19,7 +19,7 @@ class PositionCounter
 public:
     void Feed(std::string_view bytes)
     {
-        textio::CharBoundaries characters(bytes, m_nextIsTrail);
+        CharBoundaries characters(bytes, m_nextIsTrail);
         std::size_t lineStart = 0;
         for (const char* at = bytes.data();
              const void* lf = std::memchr(at, '\n', bytes.data() + bytes.size() - at);) {
@@ -52,8 +52,8 @@ TextPosition PositionInText(std::string_view text, std::int64_t offset)
 
 TextPosition PositionInFile(const std::filesystem::path& file, std::int64_t offset)
 {
-    textio::TextSource source(file);
-    return textio::ReadText(source, [offset](textio::TextSource& text) {
+    TextSource source(file);
+    return ReadText(source, [offset](TextSource& text) {
         PositionCounter counter;
         std::vector<char> block(text.BlockSize());
         for (std::int64_t read = 0; read < offset;) {
@@ -69,4 +69,4 @@ TextPosition PositionInFile(const std::filesystem::path& file, std::int64_t offs
     });
 }
 
-} // namespace brasvel::cli
+} // namespace brasvel::textio
