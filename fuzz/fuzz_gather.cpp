@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.append(piece);
     }
     FUZZ_CHECK(out.Size() == static_cast<std::int64_t>(expected.size()) &&
-                   saved == textio::UpToFirstNul(expected),
-               "GatherSpansFromFiles equals the reference (saved up to the first NUL)", {"text", Hex(text)},
+                   saved == expected,
+               "GatherSpansFromFiles equals the reference, saved whole", {"text", Hex(text)},
                {"start", Hex(start)}, {"end", Hex(end)}, {"block", std::to_string(block)},
                {"saved", Hex(saved)}, {"expected", Hex(expected)});
     return 0;

@@ -5,7 +5,7 @@
 // repeated to more than 64 KiB (bits 4-7 all set), then the body. The repetition lets the end of
 // Utf8ToAnsi's first slice fall anywhere in a character; it is rare because it is slow.
 // Properties: the mark is recognised exactly as textfile.h says; LoadText equals the decoding in memory; a
-// UTF-16 result holds no NUL, is one to two bytes per unit, ends on no lead byte and equals the conversion of
+// UTF-16 result has a NUL for each zero unit and no other, is one to two bytes per unit, ends on no lead byte and equals the conversion of
 // each character on its own; well-formed UTF-8 (checked here by RFC 3629) equals Utf8ToAnsi's conversion and
 // that of its UTF-16 units, keeping its NULs; anything else comes back unchanged.
 
@@ -82,15 +82,13 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& units)
     return true;
 }
 
-// Little-endian units up to the first zero unit; an odd last byte is a unit whose high byte is zero.
+// Little-endian units; an odd last byte is a unit whose high byte is zero.
 std::u16string Utf16Units(std::string_view bytes)
 {
     std::u16string units;
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
         const unsigned low = static_cast<unsigned char>(bytes[i]);
         const unsigned high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-        if ((low | high) == 0)
-            break;
         units.push_back(static_cast<char16_t>(low | high << 8));
     }
     return units;
@@ -129,7 +127,8 @@ void CheckWellFormedInPage(std::string_view text, const char* what)
 void CheckUtf16(std::string_view bytes, const textio::Text& text)
 {
     const std::u16string units = Utf16Units(bytes);
-    FUZZ_CHECK(text.find('\0') == std::string::npos, "a UTF-16 result holds no NUL",
+    const auto zeros = [](const auto& s) { return std::count(s.begin(), s.end(), 0); };
+    FUZZ_CHECK(zeros(text) == zeros(units), "a UTF-16 result has a NUL for each zero unit and no other",
                {"units", ShowUnits(units)}, {"text", Hex(text)});
     if (platform::AnsiCodePage() == 1252)
         FUZZ_CHECK(text.size() == units.size(), "1252: one byte per UTF-16 unit", {"units", ShowUnits(units)},

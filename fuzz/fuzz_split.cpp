@@ -6,14 +6,13 @@
 // the bytes of the file (which may hold NULs, a mark or UTF-8).
 // Property of the files: CutBySize, CutIntoParts and CutByString on a .txt file write exactly the pieces that
 // the reference cuts from the whole Text.
-// Properties of the reference, by size (on the text up to its first NUL): the pieces are consecutive views
+// Properties of the reference, by size (NULs are characters like any other): the pieces are consecutive views
 // that put back together give that text; none is empty unless the text is; there are at most as many as the
 // bound; while text remains a piece has the piece size, one more byte exactly where those bytes alone end on
 // a lead byte, and never ends on a lead byte judged on itself; all as a slow reference cuts them. At a marker
 // (on the whole text): nothing without an occurrence; else every piece after the first begins with the marker
 // at a byte that is no second byte of the text, no piece holds another such occurrence past its own marker,
-// and the pieces put back together give the text up to the later of the last piece's start and the first NUL
-// (the whole text when it holds no NUL).
+// and the pieces put back together give the whole text.
 
 #include "fuzzsupport.h"
 
@@ -128,16 +127,13 @@ void CheckAtMarker(std::string_view text, std::string_view marker)
     if (!Consecutive(text, allButLast, total))
         broken("the pieces follow one another");
     const std::size_t lastStart = total;
-    const std::size_t nul = textio::UpToFirstNul(text).size();
-    const std::size_t lastEnd = std::max(lastStart, nul);
-    if (!(pieces.back().data() == text.data() + lastStart && pieces.back().size() == lastEnd - lastStart))
-        broken("the last piece ends at the first NUL, or is empty when that lies before it");
+    if (!(pieces.back().data() == text.data() + lastStart && pieces.back().size() == text.size() - lastStart))
+        broken("the last piece runs to the end of the text");
     std::string joined;
     for (const std::string_view piece : pieces)
         joined.append(piece);
-    if (joined != text.substr(0, lastEnd))
-        broken("the pieces put back together give the text up to the later of the last piece's start and the "
-               "first NUL");
+    if (joined != text)
+        broken("the pieces put back together give the text");
     // Every cut is the first occurrence on a character from the byte after the marker that opened the piece.
     if (pieces[0].size() != first)
         broken("the first piece ends at the first occurrence");
@@ -219,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view marker = input.Bytes(input.Byte() % 9);
     const std::string_view text = input.Rest();
 
-    CheckBySize(textio::UpToFirstNul(text), pieceSize, bound);
+    CheckBySize(text, pieceSize, bound);
     CheckAtMarker(text, marker);
     CheckFileSplit(choice, text, static_cast<std::int64_t>(pieceSize), boundByte == 0xFF ? 2 : 1 + boundByte,
                    marker);

@@ -19,16 +19,10 @@ void GatheredText::Clear()
     m_flushed = 0;
     m_buffer.clear();
     m_buffer.shrink_to_fit();
-    m_firstNul = -1;
 }
 
 void GatheredText::Append(std::string_view bytes)
 {
-    if (m_firstNul < 0) {
-        const std::size_t nul = bytes.find('\0');
-        if (nul != std::string_view::npos)
-            m_firstNul = Size() + static_cast<std::int64_t>(nul);
-    }
     if (m_buffer.size() + bytes.size() > kBufferSize) {
         Flush();
         if (bytes.size() >= kBufferSize) {
@@ -58,19 +52,15 @@ void GatheredText::Truncate(std::int64_t size)
         m_file->Truncate(size);
         m_flushed = size;
     }
-    if (m_firstNul >= size)
-        m_firstNul = -1;
 }
 
 void GatheredText::Save(const std::filesystem::path& fileName, platform::ProgressSink* sink)
 {
-    const std::int64_t length = m_firstNul >= 0 ? m_firstNul : Size();
-    platform::Progress progress(sink, length);
+    platform::Progress progress(sink, Size());
     platform::OutputFile out(fileName);
     if (m_file)
-        m_file->CopyTo(out, std::min(length, m_flushed), &progress);
-    if (length > m_flushed)
-        out.Write(m_buffer.data(), static_cast<std::size_t>(length - m_flushed));
+        m_file->CopyTo(out, m_flushed, &progress);
+    out.Write(m_buffer.data(), m_buffer.size());
     out.Commit();
     progress.Finish();
 }

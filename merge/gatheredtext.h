@@ -25,7 +25,7 @@ public:
     void Append(std::string_view bytes);
     // Drops everything from `size` on.
     void Truncate(std::int64_t size);
-    // Writes the bytes before the first NUL as the whole content of `fileName`, as SaveText does, telling
+    // Writes the whole text as the content of `fileName`, as SaveText does, telling
     // `progress` the bytes written. Throws FileCreateError, StreamWriteError, StreamReadError,
     // OperationCancelled.
     void Save(const std::filesystem::path& fileName, platform::ProgressSink* progress = nullptr);
@@ -36,7 +36,6 @@ private:
     std::unique_ptr<platform::ScratchFile> m_file; // made when the buffer first overflows
     std::int64_t m_flushed = 0;                    // bytes in m_file
     std::string m_buffer;                          // the bytes after them
-    std::int64_t m_firstNul = -1;
 };
 
 } // namespace brasvel::merge

@@ -36,7 +36,7 @@ struct CutOptions {
 };
 
 // Pieces of `pieceSize` bytes; `fileSize` is what FileSizeOf gave for the input. TooSmall (nothing
-// written) when fileSize <= pieceSize. Text files: the loaded text up to its first NUL in pieces of
+// written) when fileSize <= pieceSize. Text files: the loaded text in pieces of
 // pieceSize (one more byte where a piece would end on a lead byte), the remainder a piece of its own.
 // Other files: CutBinary with fileSize div pieceSize pieces, the last taking the remainder (unless
 // options.remainderApart). Requires pieceSize > 0.
@@ -45,7 +45,7 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
 
 // Exactly `parts` pieces where the content allows: pieces 1..parts-1 of size div parts, the last one
 // the rest; a text that runs out early (the guard bytes) gives fewer. The size is fileSize on the
-// byte-exact route, the length of the loaded text up to its first NUL on the text route. TooSmall
+// byte-exact route, the length of the loaded text on the text route. TooSmall
 // (nothing written) for one part, an empty file, or more parts than bytes. Requires parts > 0.
 CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
                         platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
@@ -60,7 +60,7 @@ CutOutcome CutLinesBySize(std::string_view inputPath, std::int64_t fileSize, std
 
 // Into parts: piece k ends at the first line end at or after k * (length div parts) that lies past the end
 // of piece k - 1, the last piece at the end of the text; so `parts` pieces, unless the text has fewer
-// lines. The length is the text's up to its first NUL. TooSmall (nothing written) as for CutIntoParts.
+// lines. TooSmall (nothing written) as for CutIntoParts.
 CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
                              platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
 

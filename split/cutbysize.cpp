@@ -8,7 +8,6 @@
 #include "textio/textsource.h"
 
 #include <limits>
-#include <memory>
 
 namespace brasvel::split
 {
@@ -37,24 +36,10 @@ std::int64_t CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pie
     return number;
 }
 
-using Pieces = std::unique_ptr<PieceSet>;
-
 void TellCount(const CutOptions& options, std::int64_t count)
 {
     if (options.pieceCount)
         *options.pieceCount = count;
-}
-
-// The pieces that `cut(length)` makes of a Text of the file's own bytes that ends at `length`, its first
-// NUL. Text files seldom hold one, so the whole file is cut while the first NUL is looked for on a second
-// thread; a cut that went past one is made again.
-template <typename Cut> Pieces CutFileBytes(textio::TextSource& text, Cut cut)
-{
-    textio::TextSource::LengthLookout lookout(text);
-    Pieces pieces = cut(text.FileBytesLength());
-    if (const std::int64_t length = lookout.Get(); length != text.FileBytesLength())
-        pieces = cut(length);
-    return pieces;
 }
 
 } // namespace
@@ -80,17 +65,11 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
     textio::TextSource source{platform::PathFromText(inputPath), &progress};
     progress.SetTotal(source.FileSize());
     textio::ReadText(source, [&](textio::TextSource& text) {
-        const auto cut = [&](std::int64_t length) {
-            auto pieces = std::make_unique<PieceSet>(inputPath);
-            PieceCursor cursor(text, length);
-            // No limit on the count: the remainder is a piece of its own and nothing is dropped.
-            TellCount(options,
-                      CutIntoPieces(cursor, *pieces, pieceSize, std::numeric_limits<std::int64_t>::max()));
-            return pieces;
-        };
-        // A converted Text ends at its first NUL as it is read.
-        const Pieces pieces = text.IsFileBytes() ? CutFileBytes(text, cut) : cut(0);
-        pieces->Commit();
+        PieceSet pieces(inputPath);
+        PieceCursor cursor(text);
+        // No limit on the count: the remainder is a piece of its own and nothing is dropped.
+        TellCount(options, CutIntoPieces(cursor, pieces, pieceSize, std::numeric_limits<std::int64_t>::max()));
+        pieces.Commit();
     });
     progress.Finish();
     return CutOutcome::Done;
@@ -110,31 +89,18 @@ CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::
     platform::Progress progress(sink, 0);
     textio::TextSource source{platform::PathFromText(inputPath), &progress};
     return textio::ReadText(source, [&](textio::TextSource& text) {
-        // A marked file is shorter once converted: the parts come from the text, not the file.
-        const auto cut = [&](std::int64_t length) -> Pieces {
-            const std::int64_t textPieceSize = length / parts;
-            if (textPieceSize == 0)
-                return nullptr;
-            auto pieces = std::make_unique<PieceSet>(inputPath);
-            PieceCursor cursor(text, length);
-            TellCount(options, CutIntoPieces(cursor, *pieces, textPieceSize, parts));
-            return pieces;
-        };
-        Pieces pieces;
+        // A marked file is shorter once converted: the parts come from the text, not the file. Converted,
+        // it takes two passes over the file: one counts the Text, one cuts it.
         progress.SetBase(0);
-        if (text.IsFileBytes()) {
-            progress.SetTotal(text.FileSize());
-            pieces = CutFileBytes(text, cut);
-        } else {
-            // Two passes over the file: one counts the converted Text, one cuts it.
-            progress.SetTotal(2 * text.FileSize());
-            const std::int64_t length = text.LengthToFirstNul();
-            progress.SetBase(text.FileSize());
-            pieces = cut(length);
-        }
-        if (!pieces)
+        progress.SetTotal((text.IsFileBytes() ? 1 : 2) * text.FileSize());
+        const std::int64_t textPieceSize = text.Length() / parts;
+        if (textPieceSize == 0)
             return CutOutcome::TooSmall;
-        pieces->Commit();
+        progress.SetBase(text.IsFileBytes() ? 0 : text.FileSize());
+        PieceSet pieces(inputPath);
+        PieceCursor cursor(text);
+        TellCount(options, CutIntoPieces(cursor, pieces, textPieceSize, parts));
+        pieces.Commit();
         progress.Finish();
         return CutOutcome::Done;
     });

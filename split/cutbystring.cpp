@@ -12,21 +12,12 @@ namespace
 {
 
 // Piece k runs from occurrence k - 1 of the marker (the Text's start for k = 1) to occurrence k; the last
-// piece runs to the Text's first NUL, and is empty when that lies before it. Every piece is written up to
-// its own first NUL. The pieces are written on a second thread while the search goes on.
+// piece runs to the Text's end. The pieces are written on a second thread while the search goes on.
 CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std::string_view marker,
                        std::int64_t& count)
 {
     PieceWriter pieces(inputPath);
-    bool pieceHasNul = false;
-    bool textHasNul = false;
-    textio::TextWindow window(text, [&](std::string_view bytes) {
-        const std::size_t nul = bytes.find('\0');
-        if (!pieceHasNul)
-            pieces.Write(bytes.substr(0, nul));
-        if (nul != std::string_view::npos)
-            pieceHasNul = textHasNul = true;
-    });
+    textio::TextWindow window(text, [&](std::string_view bytes) { pieces.Write(bytes); });
 
     // A name that cannot take piece 1 matters only once the marker is found: its error waits in the writer.
     pieces.Next();
@@ -35,19 +26,14 @@ CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std
     if (occurrence < 0)
         return CutOutcome::MarkerNotFound;
 
-    bool nulBeforePiece = false;
     for (; occurrence >= 0;
          occurrence = window.Find(marker, occurrence + static_cast<std::int64_t>(marker.size()))) {
         pieces.ThrowError();
         window.PassUpTo(occurrence);
         pieces.Next();
         ++count;
-        pieceHasNul = false;
-        nulBeforePiece = textHasNul;
     }
     window.PassAll();
-    if (nulBeforePiece)
-        pieces.Restart();
     pieces.Commit();
     return CutOutcome::Done;
 }

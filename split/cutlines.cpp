@@ -16,32 +16,25 @@ namespace brasvel::split
 namespace
 {
 
-// Feeds the Text up to its first NUL to `cuts` and returns its length; a converted Text is read to the end
-// of the file all the same, which tells whether it is one.
+// Feeds the Text to `cuts` and returns its length.
 template <typename Cuts> std::int64_t FeedText(textio::TextSource& text, Cuts& cuts)
 {
     std::vector<char> block(text.BlockSize());
     std::int64_t length = 0;
     while (const std::size_t got = text.Read(block.data(), block.size())) {
-        const std::string_view bytes(block.data(), got);
-        const std::size_t nul = bytes.find('\0');
-        cuts.Feed(bytes.substr(0, nul));
-        if (nul != std::string_view::npos) {
-            text.SkipRest();
-            return length + static_cast<std::int64_t>(nul);
-        }
+        cuts.Feed({block.data(), got});
         length += static_cast<std::int64_t>(got);
     }
     return length;
 }
 
 // Writes the pieces that end at `cuts` and the last one, from the Text's first byte, and commits them.
-void WritePieces(textio::TextSource& text, std::string_view inputPath, std::int64_t length,
-                 const std::vector<std::int64_t>& cuts, const CutOptions& options)
+void WritePieces(textio::TextSource& text, std::string_view inputPath, const std::vector<std::int64_t>& cuts,
+                 const CutOptions& options)
 {
     text.Rewind();
     PieceSet pieces(inputPath);
-    PieceCursor cursor(text, length);
+    PieceCursor cursor(text);
     std::int64_t at = 0;
     for (const std::int64_t cut : cuts) {
         cursor.MoveInto(pieces.Next(), cut - at);
@@ -69,7 +62,7 @@ CutOutcome CutLinesBySize(std::string_view inputPath, std::int64_t fileSize, std
         LineCutsBySize cuts(pieceSize);
         const std::int64_t length = FeedText(text, cuts);
         progress.SetBase(text.FileSize());
-        WritePieces(text, inputPath, length, std::move(cuts).Cuts(length), options);
+        WritePieces(text, inputPath, std::move(cuts).Cuts(length), options);
     });
     progress.Finish();
     return CutOutcome::Done;
@@ -87,14 +80,14 @@ CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, 
     progress.SetTotal(passes * source.FileSize());
     const CutOutcome outcome = textio::ReadText(source, [&](textio::TextSource& text) {
         progress.SetBase(0);
-        const std::int64_t length = text.LengthToFirstNul();
+        const std::int64_t length = text.Length();
         if (length / parts == 0)
             return CutOutcome::TooSmall;
         progress.SetBase(text.IsFileBytes() ? 0 : text.FileSize());
         LineCutsIntoParts cuts(length, parts);
         FeedText(text, cuts);
         progress.SetBase((text.IsFileBytes() ? 1 : 2) * text.FileSize());
-        WritePieces(text, inputPath, length, std::move(cuts).Cuts(), options);
+        WritePieces(text, inputPath, std::move(cuts).Cuts(), options);
         return CutOutcome::Done;
     });
     progress.Finish();

@@ -5,12 +5,12 @@
 #include "textio/text.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace brasvel::split
 {
 
-PieceCursor::PieceCursor(textio::TextSource& source, std::int64_t length) : m_source(source), m_length(length)
+PieceCursor::PieceCursor(textio::TextSource& source)
+    : m_source(source), m_length(source.FileBytesLength())
 {
     if (!source.IsFileBytes())
         m_block.resize(source.BlockSize());
@@ -24,12 +24,7 @@ bool PieceCursor::FillBlock()
         return false;
     m_blockBegin = 0;
     m_blockEnd = m_source.Read(m_block.data(), m_block.size());
-    if (const void* nul = std::memchr(m_block.data(), 0, m_blockEnd)) {
-        m_blockEnd = static_cast<std::size_t>(static_cast<const char*>(nul) - m_block.data());
-        m_ended = true;
-        m_source.SkipRest();
-    }
-    m_ended = m_ended || m_blockEnd == 0;
+    m_ended = m_blockEnd == 0;
     return m_blockBegin < m_blockEnd;
 }
 

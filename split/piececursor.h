@@ -1,5 +1,5 @@
 #pragma once
-// Moving a Text, up to its first NUL, into piece files from the front.
+// Moving a Text into piece files from the front.
 
 #include "platform/file.h"
 #include "textio/textsource.h"
@@ -11,14 +11,11 @@ namespace brasvel::split
 {
 
 // Where the Text is the file's own bytes, a piece is a range of the file, copied by the kernel, and only the
-// bytes before a cut are read (the first NUL is looked for once). A converted Text passes through memory
-// block by block.
+// bytes around a cut are read. A converted Text passes through memory block by block.
 class PieceCursor
 {
 public:
-    // `length`: where a Text of the file's own bytes ends (its first NUL); a converted Text is read up to its
-    // first NUL and the length is not used.
-    PieceCursor(textio::TextSource& source, std::int64_t length);
+    explicit PieceCursor(textio::TextSource& source);
 
     // Whether no byte of the Text remains. Throws StreamReadError, NotUtf8.
     bool AtEnd();
@@ -35,7 +32,7 @@ private:
     textio::TextSource& m_source;
     std::int64_t m_position = 0;
     std::int64_t m_pieceStart = 0;
-    // The file's own bytes: the Text ends at m_length.
+    // The file's own bytes: the length of the Text.
     std::int64_t m_length = 0;
     // A converted Text: the block read, and whether what follows the bytes moved begins on a second byte.
     std::vector<char> m_block;

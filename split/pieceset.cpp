@@ -32,13 +32,6 @@ platform::OutputFile& PieceSet::Next()
     return Open(static_cast<std::int64_t>(m_pieces.size()) + 1);
 }
 
-platform::OutputFile& PieceSet::Restart()
-{
-    const auto number = static_cast<std::int64_t>(m_pieces.size());
-    m_pieces.pop_back();
-    return Open(number);
-}
-
 void PieceSet::Commit()
 {
     if (!m_pieces.empty())

@@ -22,8 +22,6 @@ public:
 
     // Finishes the piece being written and starts the next. Throws FileCreateError, StreamWriteError.
     platform::OutputFile& Next();
-    // Throws away what the piece being written holds and starts it again empty.
-    platform::OutputFile& Restart();
     // Finishes the last piece and renames every piece into place. Throws StreamWriteError, FileCreateError.
     void Commit();
 

@@ -37,11 +37,6 @@ void PieceWriter::Next()
     Push({Step::Next, {}});
 }
 
-void PieceWriter::Restart()
-{
-    Push({Step::Restart, {}});
-}
-
 void PieceWriter::Write(std::string_view bytes)
 {
     if (!bytes.empty())
@@ -84,9 +79,6 @@ void PieceWriter::Run()
             switch (job.step) {
             case Step::Next:
                 piece = &m_pieces.Next();
-                break;
-            case Step::Restart:
-                piece = &m_pieces.Restart();
                 break;
             case Step::Write:
                 piece->Write(job.bytes.data(), job.bytes.size());

@@ -24,9 +24,8 @@ public:
     PieceWriter(const PieceWriter&) = delete;
     PieceWriter& operator=(const PieceWriter&) = delete;
 
-    // PieceSet::Next, Restart; appends bytes (copied) to the piece being written.
+    // PieceSet::Next; appends bytes (copied) to the piece being written.
     void Next();
-    void Restart();
     void Write(std::string_view bytes);
     // Throws the error the thread met, if any.
     void ThrowError();
@@ -34,7 +33,7 @@ public:
     void Commit();
 
 private:
-    enum class Step { Next, Restart, Write, Commit };
+    enum class Step { Next, Write, Commit };
     struct Job {
         Step step;
         std::string bytes;

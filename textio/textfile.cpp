@@ -35,13 +35,12 @@ Text LoadText(const std::filesystem::path& fileName, platform::ProgressSink* sin
 
 void SaveText(const std::filesystem::path& fileName, std::string_view text, platform::ProgressSink* sink)
 {
-    const std::string_view content = UpToFirstNul(text);
-    platform::Progress progress(sink, static_cast<std::int64_t>(content.size()));
+    platform::Progress progress(sink, static_cast<std::int64_t>(text.size()));
     platform::OutputFile file(fileName);
     constexpr std::size_t kStep = std::size_t{16} << 20;
-    for (std::size_t at = 0; at < content.size(); at += kStep) {
-        const std::size_t count = std::min(kStep, content.size() - at);
-        file.Write(content.data() + at, count);
+    for (std::size_t at = 0; at < text.size(); at += kStep) {
+        const std::size_t count = std::min(kStep, text.size() - at);
+        file.Write(text.data() + at, count);
         progress.Tell(static_cast<std::int64_t>(at + count));
     }
     file.Commit();

@@ -18,12 +18,12 @@ enum TextEncoding : std::uint8_t {
     teUtf8 = 2,  // EF BB BF
 };
 
-// The file's content as Text: UTF-16 (marked) up to its first zero unit, converted; UTF-8 (marked or not)
+// The file's content as Text, every byte of it: UTF-16 (marked) converted; UTF-8 (marked or not)
 // converted when well-formed; anything else, and UTF-8 that is not well-formed, the bytes after the mark.
 // Tells `progress` the bytes read. Throws FileOpenError, StreamReadError, OperationCancelled.
 Text LoadText(const std::filesystem::path& fileName, platform::ProgressSink* progress = nullptr);
 
-// Makes the bytes of `text` before its first NUL the whole content of the file, without a mark, safely:
+// Makes `text`, NULs and all, the whole content of the file, without a mark, safely:
 // on failure the file keeps its old content. Tells `progress` the bytes written. Throws FileCreateError,
 // StreamWriteError, OperationCancelled.
 void SaveText(const std::filesystem::path& fileName, std::string_view text,

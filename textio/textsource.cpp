@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 namespace brasvel::textio
 {
@@ -55,7 +54,6 @@ TextSource::TextSource(const std::filesystem::path& fileName, platform::Progress
         m_textStart = 3;
     }
     m_fileSize = std::max(m_fileSize, m_textStart);
-    m_nulScanEnd = m_textStart;
     m_readAt = m_textStart;
     if (m_encoding == teUtf16 || FirstNonAsciiIsUtf8())
         StartConversion();
@@ -63,8 +61,7 @@ TextSource::TextSource(const std::filesystem::path& fileName, platform::Progress
 
 TextSource::~TextSource() = default;
 
-// Decides between UTF-8 and the file's own bytes from the first character that is not ASCII, noting NULs
-// on the way. Text in an ANSI code page fails at its first double-byte character; all-ASCII text is the
+// Decides between UTF-8 and the file's own bytes from the first character that is not ASCII. Text in an ANSI code page fails at its first double-byte character; all-ASCII text is the
 // same either way. A later malformed sequence is found while converting (NotUtf8).
 bool TextSource::FirstNonAsciiIsUtf8()
 {
@@ -74,12 +71,6 @@ bool TextSource::FirstNonAsciiIsUtf8()
         if (m_file.ReadAt(offset, block.data(), want) != want)
             throw platform::StreamReadError();
         const std::size_t ascii = AsciiPrefix(block.data(), want);
-        if (m_firstNul < 0) {
-            if (const void* nul = std::memchr(block.data(), 0, ascii))
-                m_firstNul = offset + (static_cast<const char*>(nul) - block.data());
-            else
-                m_nulScanEnd = offset + static_cast<std::int64_t>(ascii);
-        }
         if (ascii < want) {
             char sequence[4] = {};
             const std::size_t length = m_file.ReadAt(offset + static_cast<std::int64_t>(ascii), sequence, 4);
@@ -146,7 +137,7 @@ void TextSource::ReadRaw()
     m_rawDone = m_readAt >= m_fileSize;
 }
 
-// UTF-16 little-endian units up to the first zero unit; an odd last byte is a unit of its own.
+// UTF-16 little-endian units, a zero unit as any other; an odd last byte is a unit of its own.
 void TextSource::ReadUtf16Units()
 {
     ReadRaw();
@@ -160,20 +151,13 @@ void TextSource::ReadUtf16Units()
             low = byte;
             continue;
         }
-        const auto unit = static_cast<char16_t>(low | (byte << 8));
+        m_units[m_unitEnd++] = static_cast<char16_t>(low | (byte << 8));
         low = -1;
-        if (unit == 0) {
-            m_rawDone = true;
-            return;
-        }
-        m_units[m_unitEnd++] = unit;
     }
-    if (low > 0 && m_rawDone)
+    if (low >= 0 && m_rawDone)
         m_units[m_unitEnd++] = static_cast<char16_t>(low);
-    else if (low >= 0 && !m_rawDone)
+    else if (low >= 0)
         m_oddByte = low;
-    else if (low == 0)
-        m_rawDone = true;
 }
 
 std::size_t TextSource::ReadConverted(char* buffer, std::size_t capacity)
@@ -211,66 +195,16 @@ std::size_t TextSource::ReadConverted(char* buffer, std::size_t capacity)
     return static_cast<std::size_t>(target - buffer);
 }
 
-void TextSource::SkipRest()
+std::int64_t TextSource::Length()
 {
     if (!m_encoder)
-        return;
-    std::vector<char> block(m_blockSize);
-    while (Read(block.data(), block.size()) > 0) {
-    }
-}
-
-std::int64_t TextSource::FileBytesToFirstNul(const std::atomic<bool>* stop)
-{
-    std::vector<char> block(m_blockSize);
-    while (m_firstNul < 0 && m_nulScanEnd < m_fileSize) {
-        if (stop && *stop)
-            return -1;
-        const auto want =
-            static_cast<std::size_t>(std::min<std::int64_t>(m_fileSize - m_nulScanEnd, m_blockSize));
-        if (m_file.ReadAt(m_nulScanEnd, block.data(), want) != want)
-            throw platform::StreamReadError();
-        if (const void* nul = std::memchr(block.data(), 0, want))
-            m_firstNul = m_nulScanEnd + (static_cast<const char*>(nul) - block.data());
-        m_nulScanEnd += static_cast<std::int64_t>(want);
-    }
-    return (m_firstNul >= 0 ? m_firstNul : m_fileSize) - m_textStart;
-}
-
-TextSource::LengthLookout::LengthLookout(TextSource& source)
-    : m_length(
-          std::async(std::launch::async, [this, &source] { return source.FileBytesToFirstNul(&m_stop); }))
-{
-}
-
-TextSource::LengthLookout::~LengthLookout()
-{
-    m_stop = true;
-    if (m_length.valid())
-        m_length.wait();
-}
-
-std::int64_t TextSource::LengthLookout::Get()
-{
-    return m_length.get();
-}
-
-std::int64_t TextSource::LengthToFirstNul()
-{
-    if (!m_encoder)
-        return FileBytesToFirstNul(nullptr);
+        return FileBytesLength();
     // A counting pass: the Text is converted into a scratch block and thrown away.
     Rewind();
     std::vector<char> block(m_blockSize);
     std::int64_t length = 0;
-    while (const std::size_t got = Read(block.data(), block.size())) {
-        if (const void* nul = std::memchr(block.data(), 0, got)) {
-            length += static_cast<const char*>(nul) - block.data();
-            SkipRest();
-            break;
-        }
+    while (const std::size_t got = Read(block.data(), block.size()))
         length += static_cast<std::int64_t>(got);
-    }
     Rewind();
     return length;
 }

@@ -5,11 +5,9 @@
 #include "platform/file.h"
 #include "textio/textfile.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -58,39 +56,16 @@ public:
     // Throws StreamReadError, NotUtf8.
     std::size_t Read(char* buffer, std::size_t capacity);
 
-    // The length of the Text up to its first NUL: a pass over the file, unless an earlier one told already.
-    // A converted Text is read again from its first byte afterwards; call it before reading. Throws
-    // StreamReadError, NotUtf8.
-    std::int64_t LengthToFirstNul();
+    // The length of the Text: the file's, or for a converted Text a counting pass over the file, after which
+    // it is read again from its first byte; call it before reading. Throws StreamReadError, NotUtf8.
+    std::int64_t Length();
 
-    // LengthToFirstNul for a Text of the file's own bytes, worked out on a thread of its own while the caller
-    // goes on; Get waits for it. The source must not be asked for the length meanwhile.
-    class LengthLookout
-    {
-    public:
-        explicit LengthLookout(TextSource& source);
-        // Stops the search and waits for its thread.
-        ~LengthLookout();
-        LengthLookout(const LengthLookout&) = delete;
-        LengthLookout& operator=(const LengthLookout&) = delete;
-        // Throws what the search threw (StreamReadError).
-        std::int64_t Get();
-
-    private:
-        std::atomic<bool> m_stop{false};
-        std::future<std::int64_t> m_length;
-    };
-
-    // Reads the rest of a converted Text and throws it away: a Text cut at a NUL is known to be UTF-8 only
-    // once all of the file has been read. Throws StreamReadError, NotUtf8.
-    void SkipRest();
     // Reads the Text again from its first byte.
     void Rewind();
     // After NotUtf8: the Text is the file's own bytes after the mark from now on, read from the first.
     void TakeFileBytes();
 
 private:
-    std::int64_t FileBytesToFirstNul(const std::atomic<bool>* stop);
     std::size_t ReadConverted(char* buffer, std::size_t capacity);
     void ReadRaw();
     void ReadUtf16Units();
@@ -106,10 +81,6 @@ private:
     std::size_t m_blockSize;
 
     std::int64_t m_readAt = 0; // the file offset of the next raw byte to read
-    // What is known of the first NUL of the file's own bytes, as file offsets: where it is, or that there is
-    // none before m_nulScanEnd.
-    std::int64_t m_firstNul = -1;
-    std::int64_t m_nulScanEnd = 0;
 
     // Converted Texts: the file's bytes in, the converter's output out.
     std::unique_ptr<platform::AnsiEncoder> m_encoder;
@@ -119,7 +90,7 @@ private:
     bool m_rawDone = false;        // nothing follows what m_raw holds
     bool m_converted = false;      // everything is written out
     bool m_lossesTold = false;     // a conversion to the end has told its losses
-    std::vector<char16_t> m_units; // UTF-16 files: the units read, up to the first zero unit
+    std::vector<char16_t> m_units; // UTF-16 files: the units read
     std::size_t m_unitBegin = 0;
     std::size_t m_unitEnd = 0;
     int m_oddByte = -1; // UTF-16: the first byte of a unit whose second is still to come

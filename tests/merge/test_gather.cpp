@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kBlockSizes[] = {1, 2, 3, 7, 0};
 
-// What a save of the gathered text writes (up to its first NUL), and its whole length.
+// What a save of the gathered text writes.
 std::string Saved(GatheredText& gathered, const TempDir& dir)
 {
     gathered.Save(dir / "merged.txt");
@@ -64,7 +64,7 @@ TEST_P(GatherTable, GathersSpansOfAllFiles)
         GatheredText out;
         GatherSpansFromFiles(files, c.start, c.end, out);
         EXPECT_EQ(out.Size(), static_cast<std::int64_t>(c.expected.size())) << "block size " << block;
-        EXPECT_EQ(ToHex(Saved(out, dir)), ToHex(brasvel::textio::UpToFirstNul(c.expected)))
+        EXPECT_EQ(ToHex(Saved(out, dir)), ToHex(c.expected))
             << "block size " << block;
     }
     brasvel::textio::SetTextBlockSize(0);

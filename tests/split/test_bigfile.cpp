@@ -80,8 +80,7 @@ TEST(BigFile, PartsPastFourGiB)
     EXPECT_EQ(dir.Entries().size(), 3u);
 }
 
-// A text past 4 GiB on the text route by size: the first NUL is looked for over all of it, and the guard
-// byte of a piece that ends past 4 GiB on a lead byte is read there (about 8 GiB of writing).
+// A text past 4 GiB on the text route by size: the guard byte of a piece that ends past 4 GiB on a lead byte is read there (about 8 GiB of writing).
 TEST(BigFile, TextPastFourGiBBySize)
 {
     brasvel::platform::SetAnsiCodePage(936);

@@ -100,7 +100,7 @@ const LineCase kLineCases[] = {
      {Hex("61 D6 D0"), Hex("CE C4 0A")}},
     {"piece of one byte keeps a character whole", Hex("D6 D0 41"), Mode::BySize, 1, {Hex("D6 D0"), "A"}},
     {"no line break at the end", "aa\nbbbb", Mode::BySize, 4, {"aa\n", "bbbb"}},
-    {"ends at the first NUL", "aa\nbb\0cc\n"s, Mode::BySize, 3, {"aa\n", "bb"}},
+    {"a NUL is a character like any other", "aa\nbb\0cc\n"s, Mode::BySize, 3, {"aa\n", "bb\0"s, "cc\n"}},
     {"parts at the first line end past each share",
      "a\nbb\nccc\ndddd\n",
      Mode::IntoParts,
@@ -123,7 +123,7 @@ TEST_P(LineCuts, WritesThePieces)
 {
     const LineCase& c = GetParam();
     SetAnsiCodePage(936);
-    const std::string text(textio::UpToFirstNul(c.content));
+    const std::string& text = c.content;
     EXPECT_EQ(c.mode == Mode::BySize ? ReferenceBySize(text, c.value) : ReferenceIntoParts(text, c.value),
               c.pieces)
         << "the plain reading";
@@ -190,7 +190,7 @@ TEST(LineCuts, AgreeWithThePlainReading)
         WriteFile(input, file);
         textio::SetTextBlockSize(block);
         const CutOutcome outcome = CutLines(mode, input, value);
-        const std::string text(textio::UpToFirstNul(brasvel::reference::LoadText(input)));
+        const std::string text = brasvel::reference::LoadText(input);
         const auto expected = outcome == CutOutcome::TooSmall ? std::vector<std::string>{}
                               : mode == Mode::BySize          ? ReferenceBySize(text, value)
                                                               : ReferenceIntoParts(text, value);

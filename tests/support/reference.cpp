@@ -20,10 +20,7 @@ textio::Text DecodeUtf16(std::string_view bytes)
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
         const auto low = static_cast<unsigned char>(bytes[i]);
         const auto high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0u;
-        const auto unit = static_cast<char16_t>(low | (high << 8));
-        if (unit == 0)
-            break;
-        units.push_back(unit);
+        units.push_back(static_cast<char16_t>(low | (high << 8)));
     }
     return platform::WideToAnsi(units);
 }
@@ -84,8 +81,7 @@ std::vector<std::string_view> CutTextAtMarker(std::string_view text, std::string
         pieces.push_back(text.substr(start, occurrence - start));
         start = occurrence;
     }
-    const std::size_t end = textio::UpToFirstNul(text).size();
-    pieces.push_back(text.substr(start, start < end ? end - start : 0));
+    pieces.push_back(text.substr(start));
     return pieces;
 }
 
@@ -111,22 +107,21 @@ std::vector<std::string> SplitText(std::string_view file, SplitMode mode, std::i
 {
     const auto fileSize = static_cast<std::int64_t>(file.size());
     const textio::Text text = DecodeFileBytes(file);
-    const std::string_view content = textio::UpToFirstNul(text);
     std::vector<std::string_view> pieces;
     switch (mode) {
     case SplitMode::BySize:
         if (fileSize <= value)
             return {};
-        pieces = CutTextBySize(content, value, std::numeric_limits<std::int64_t>::max());
+        pieces = CutTextBySize(text, value, std::numeric_limits<std::int64_t>::max());
         break;
     case SplitMode::IntoParts: {
         const std::int64_t pieceSize = fileSize / value;
         if (fileSize <= pieceSize || pieceSize == 0)
             return {};
-        const auto textPieceSize = static_cast<std::int64_t>(content.size()) / value;
+        const auto textPieceSize = static_cast<std::int64_t>(text.size()) / value;
         if (textPieceSize == 0)
             return {};
-        pieces = CutTextBySize(content, textPieceSize, value);
+        pieces = CutTextBySize(text, textPieceSize, value);
         break;
     }
     case SplitMode::AtMarker:
@@ -135,10 +130,7 @@ std::vector<std::string> SplitText(std::string_view file, SplitMode mode, std::i
         pieces = CutTextAtMarker(text, marker);
         break;
     }
-    std::vector<std::string> written;
-    for (const std::string_view piece : pieces)
-        written.emplace_back(textio::UpToFirstNul(piece));
-    return written;
+    return {pieces.begin(), pieces.end()};
 }
 
 } // namespace brasvel::reference

@@ -13,7 +13,7 @@
 namespace brasvel::reference
 {
 
-// The file read whole, then converted by its mark: UTF-16 up to its first zero unit, UTF-8 (marked or not)
+// The file read whole, then converted by its mark: UTF-16, UTF-8 (marked or not)
 // when well-formed, else the bytes after the mark.
 textio::Text LoadText(const std::filesystem::path& fileName);
 // The same for the bytes of a file given in memory.
@@ -25,14 +25,13 @@ std::vector<std::string_view> CutTextBySize(std::string_view text, std::int64_t 
                                             std::int64_t maxPieces);
 
 // The text before the first occurrence of the marker on a character, then each occurrence up to the next;
-// the last piece ends at the text's first NUL (empty when that NUL lies before it). Empty when there is no
-// occurrence. Pieces as they are cut, before a save drops what follows their first NUL.
+// the last piece runs to the text's end. Empty when there is no occurrence.
 std::vector<std::string_view> CutTextAtMarker(std::string_view text, std::string_view marker);
 
 // Every span from `start` through the next `end` found after it, on characters, appended to `out`.
 void GatherSpans(std::string_view text, std::string_view start, std::string_view end, std::string& out);
 
-// The pieces, as written (each up to its first NUL), of a text-route split of a file with these bytes;
+// The pieces of a text-route split of a file with these bytes;
 // `value` is the piece size or the number of parts. TooSmall and not-found give no pieces.
 enum class SplitMode { BySize, IntoParts, AtMarker };
 std::vector<std::string> SplitText(std::string_view file, SplitMode mode, std::int64_t value,

@@ -65,8 +65,9 @@ const LoadCase kLoadCases[] = {
     {"ef_bb_alone_is_no_mark", 936, "EF BB", teNone, "EF BB"},
     {"ef_bb_then_other_byte_is_no_mark", 936, "EF BB 41 42", teNone, "EF BB 41 42"},
     {"utf16_odd_last_byte", 936, "FF FE 41 00 42", teUtf16, "41 42"},
-    {"utf16_ends_at_zero_unit", 936, "FF FE 41 00 00 00 42 00", teUtf16, "41"},
-    {"utf16_starting_with_zero_unit", 936, "FF FE 00 00", teUtf16, ""},
+    {"utf16_zero_unit_is_nul", 936, "FF FE 41 00 00 00 42 00", teUtf16, "41 00 42"},
+    {"utf16_starting_with_zero_unit", 936, "FF FE 00 00", teUtf16, "00"},
+    {"utf16_odd_zero_byte", 936, "FF FE 41 00 00", teUtf16, "41 00"},
     {"utf16_chinese", 936, "FF FE 60 4F", teUtf16, "C4 E3"},
     {"utf16_surrogate_pair", 936, "FF FE 3D D8 00 DE 41 00", teUtf16, "3F 3F 41"},
     {"utf16_odd_last_chinese", 936, "FF FE 60 4F E9", teUtf16, "C4 E3 A8 A6"},
@@ -94,18 +95,18 @@ const LoadCase kLoadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, LoadTextTable, testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaveText, WritesUpToTheFirstNul)
+TEST(SaveText, WritesEveryByte)
 {
     TempDir dir;
     const fs::path file = dir / "out.txt";
     SaveText(file, std::string("A\0B", 3));
-    EXPECT_EQ(ReadFile(file), "A");
+    EXPECT_EQ(ReadFile(file), std::string("A\0B", 3));
 
     WriteFile(file, "old content");
     SaveText(file, "");
     EXPECT_EQ(ReadFile(file), "");
-    SaveText(file, std::string("\0x", 2));
-    EXPECT_EQ(ReadFile(file), "");
+    SaveText(file, std::string("\0x\0", 3));
+    EXPECT_EQ(ReadFile(file), std::string("\0x\0", 3));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
 }
 
