@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -44,6 +46,27 @@ bool MayWriteInPlaceAfter(int error)
     return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
 }
 
+// The descriptor that a name such as /dev/stdout, /dev/fd/3 or /proc/self/fd/3 stands for, when it is open
+// for writing: the caller opened it (a shell's `>>` or a pipe), so it is written as it is, not replaced.
+int DescriptorNamed(const fs::path& name)
+{
+    const std::string& text = name.native();
+    int fd = -1;
+    if (text == "/dev/stdout")
+        fd = STDOUT_FILENO;
+    else if (text == "/dev/stderr")
+        fd = STDERR_FILENO;
+    for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
+            text.find_first_not_of("0123456789", prefix.size()) == std::string::npos && text.size() < 16)
+            fd = std::stoi(text.substr(prefix.size()));
+    }
+    const int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+        return -1;
+    return fd;
+}
+
 fs::path SystemTemporaryFolder()
 {
     std::error_code ec;
@@ -53,8 +76,16 @@ fs::path SystemTemporaryFolder()
 
 } // namespace
 
-OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_target(FollowLinks(requested))
+OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_target(requested)
 {
+    if (const int fd = DescriptorNamed(requested); fd >= 0) {
+        m_mode = Mode::Direct;
+        m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (m_fd < 0)
+            throw FileCreateError(requested, errno);
+        return;
+    }
+    m_target = FollowLinks(requested);
     struct stat st {
     };
     m_existed = ::stat(m_target.c_str(), &st) == 0;

@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,6 +205,43 @@ TEST(OutputFile, DevicesAreWrittenDirectly)
     out.Commit();
 #endif
 }
+
+#ifndef _WIN32
+// A name for a descriptor the caller opened (`-o /dev/stdout >> log`, `| cat`) is written as it stands: an
+// appending descriptor appends, a pipe gets the bytes, and nothing is renamed over the file behind it.
+TEST(OutputFile, NamedDescriptorsAreWrittenAsOpened)
+{
+    TempDir dir;
+    const fs::path log = dir / "log.txt";
+    WriteFile(log, "earlier\n");
+    const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appending, 0);
+    struct stat before {
+    };
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    for (const std::string& name :
+         {"/dev/fd/" + std::to_string(appending), "/proc/self/fd/" + std::to_string(appending),
+          "/dev/fd/" + std::to_string(ends[1])}) {
+        OutputFile out(name);
+        out.Write("more\n", 5);
+        out.Commit();
+    }
+    ::close(ends[1]);
+    char piped[16] = {};
+    EXPECT_EQ(::read(ends[0], piped, sizeof piped), 5);
+    EXPECT_EQ(std::string(piped), "more\n");
+    ::close(ends[0]);
+    ::close(appending);
+    EXPECT_EQ(ReadFile(log), "earlier\nmore\nmore\n");
+    struct stat after {
+    };
+    ::stat(log.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"log.txt"});
+}
+#endif
 
 TEST(CopyBytes, CopiesExactlyOrFails)
 {
