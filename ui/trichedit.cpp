@@ -16,15 +16,27 @@ namespace
 // How much of a long text goes into the box between two looks at the window's events.
 constexpr std::size_t kSlice = std::size_t{1} << 20;
 
+// A box cannot show a NUL: it shows this sign instead, and reads it back as a NUL. Only where the code page
+// has no such character of its own (936 and 1252 have none), else the sign would be two characters at once.
+constexpr char16_t kNulSign = u'\u2400';
+
+bool ShowsNulAsSign()
+{
+    const std::u16string sign(1, kNulSign);
+    return brasvel::platform::AnsiToWide(brasvel::platform::WideToAnsi(sign)) != sign;
+}
+
 // One pass each way: QString::replace of strings of different lengths grows worse than linear on big texts.
 // A CR LF or a lone CR is one LF, as the box would make of it, so that what is set compares with Shown().
-QString LineBreaksToLf(const QString& text)
+QString ToShown(const QString& text, bool nulSign)
 {
     QString out;
     out.reserve(text.size());
     const QChar* const end = text.constData() + text.size();
     for (const QChar* c = text.constData(); c != end; ++c) {
-        if (*c != QLatin1Char('\r'))
+        if (c->unicode() == 0 && nulSign)
+            out.append(QChar(kNulSign));
+        else if (*c != QLatin1Char('\r'))
             out.append(*c);
         else if (c + 1 == end || c[1] != QLatin1Char('\n'))
             out.append(QLatin1Char('\n'));
@@ -32,14 +44,14 @@ QString LineBreaksToLf(const QString& text)
     return out;
 }
 
-QString LfToCrlf(const QString& text)
+QString FromShown(const QString& shown, bool crlf, bool nulSign)
 {
     QString out;
-    out.reserve(text.size() + text.size() / 16);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n'))
+    out.reserve(shown.size() + (crlf ? shown.size() / 16 : 0));
+    for (const QChar c : shown) {
+        if (c == QLatin1Char('\n') && crlf)
             out.append(QLatin1Char('\r'));
-        out.append(c);
+        out.append(c == QChar(kNulSign) && nulSign ? QChar(0) : c);
     }
     return out;
 }
@@ -63,12 +75,13 @@ QString TRichEdit::Shown() const
     return shown;
 }
 
-void TRichEdit::SetText(std::string_view text, brasvel::platform::ProgressSink* progress)
+void TRichEdit::SetText(std::string_view bytes, brasvel::platform::ProgressSink* progress)
 {
-    const std::string_view bytes = brasvel::textio::UpToFirstNul(text);
     const bool crlf = bytes.find("\r\n") != std::string_view::npos;
+    const bool nulSign = ShowsNulAsSign();
     if (!progress || bytes.size() <= kSlice) {
-        const QString shown = LineBreaksToLf(QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes)));
+        const QString shown =
+            ToShown(QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes)), nulSign);
         if (shown != Shown()) {
             const QScopedValueRollback setting(m_setting, true);
             setPlainText(shown);
@@ -93,8 +106,8 @@ void TRichEdit::SetText(std::string_view text, brasvel::platform::ProgressSink* 
             ++end;
         if (end < bytes.size() && bytes[end - 1] == '\r' && bytes[end] == '\n')
             ++end;
-        cursor.insertText(LineBreaksToLf(
-            QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes.substr(at, end - at)))));
+        cursor.insertText(ToShown(
+            QString::fromStdU16String(brasvel::platform::AnsiToWide(bytes.substr(at, end - at))), nulSign));
         at = end;
         told.Tell(static_cast<std::int64_t>(at));
     }
@@ -118,8 +131,5 @@ brasvel::textio::Text TRichEdit::Text() const
 {
     if (m_setBytes)
         return *m_setBytes;
-    QString shown = Shown();
-    if (m_crlf)
-        shown = LfToCrlf(shown);
-    return brasvel::platform::WideToAnsi(shown.toStdU16String());
+    return brasvel::platform::WideToAnsi(FromShown(Shown(), m_crlf, ShowsNulAsSign()).toStdU16String());
 }

@@ -8,10 +8,11 @@
 #include <optional>
 #include <string_view>
 
-// A plain-text box whose text is a Text, cut at its first NUL. The box cannot hold every byte (a lone CR, a
-// mix of line breaks, a pair the code page lacks), so the bytes set are kept and read back as they are until
-// the box is changed by anything but SetText (the user typing); from then on its text is read through the
-// ANSI code page, line breaks in the form the set text used (CRLF when it held CRLF, else LF).
+// A plain-text box whose text is a Text, every byte of it. The box cannot hold every byte (a lone CR, a mix
+// of line breaks, a pair the code page lacks), so the bytes set are kept and read back as they are until the
+// box is changed by anything but SetText (the user typing); from then on its text is read through the ANSI
+// code page, line breaks in the form the set text used (CRLF when it held CRLF, else LF). A NUL shows as
+// U+2400 (␀) and reads back as a NUL, where the code page has no U+2400 of its own.
 class TRichEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     brasvel::textio::Text Text() const;
 
 private:
-    // The box's text as it holds it, each line break one LF.
+    // The box's text as it holds it, each line break one LF, each NUL its sign.
     QString Shown() const;
 
     // The bytes last set, while the box shows them unchanged.
