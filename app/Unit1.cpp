@@ -300,8 +300,9 @@ split::CutOutcome TForm1::RunSplit(
 {
     const std::string path = PathText(m_inputEdit);
     split::CutOutcome outcome{};
-    ui::RunLongWork(this, ui::WorkLabel(QStringLiteral("切割"), FileNameOf(path)),
-                    [&](platform::ProgressSink& progress) { outcome = cut(path, progress); });
+    ui::RunLongWork(
+        this, ui::WorkLabel(QStringLiteral("切割"), FileNameOf(path)),
+        [&](platform::ProgressSink& progress) { outcome = cut(path, progress); }, kSplitTitle);
     return outcome;
 }
 
@@ -410,9 +411,12 @@ void TForm1::MergeByMarkers()
     const auto files = PathsOf(m_fileList);
     const textio::Text start = ToText(m_sta->text());
     const textio::Text end = ToText(m_end->text());
-    ui::RunLongWork(this, ui::WorkLabel(QStringLiteral("合并")), [&](platform::ProgressSink& progress) {
-        merge::GatherSpansFromFiles(files, start, end, m_mergeText, &progress);
-    });
+    ui::RunLongWork(
+        this, ui::WorkLabel(QStringLiteral("合并")),
+        [&](platform::ProgressSink& progress) {
+            merge::GatherSpansFromFiles(files, start, end, m_mergeText, &progress);
+        },
+        kMergeTitle);
     if (m_mergeText.Empty()) {
         Notice(QStringLiteral("很抱歉！我们没有找到你给出的开始字串和结束字串。。。"), kMergeTitle);
         return;
@@ -453,12 +457,13 @@ void TForm1::OpenReplaceFile(const std::string& path)
     const QString label = ui::WorkLabel(QStringLiteral("读取"), FileNameOf(path));
     try {
         textio::Text text;
-        ui::RunLongWork(this, label,
-                        [&](platform::ProgressSink& progress) { text = textio::LoadText(path, &progress); });
+        ui::RunLongWork(
+            this, label, [&](platform::ProgressSink& progress) { text = textio::LoadText(path, &progress); },
+            kReplaceTitle);
         ui::RunOnWindowThread(this, label,
                               [&](platform::ProgressSink& progress) { m_repRich->SetText(text, &progress); });
     } catch (const platform::OperationCancelled&) {
-        // A cancelled load leaves the page as it was.
+        // A cancelled load, or 否 to losing characters, leaves the page as it was.
         m_repEdit->setText(before);
         throw;
     }

@@ -1,15 +1,22 @@
 #include "ui/longwork.h"
 
+#include "platform/codepage.h"
+#include "ui/conversions.h"
+#include "ui/lossquestion.h"
+#include "ui/messagebox.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <set>
 #include <thread>
 
 namespace brasvel::ui
@@ -24,7 +31,10 @@ std::atomic<int> g_stepPause{0};
 class WorkSink : public platform::ProgressSink
 {
 public:
-    explicit WorkSink(bool onWindowThread) : m_onWindowThread(onWindowThread) {}
+    WorkSink(QWidget* window, const QString& lossTitle, bool onWindowThread)
+        : m_window(window), m_lossTitle(lossTitle), m_onWindowThread(onWindowThread)
+    {
+    }
 
     void Advance(std::int64_t done, std::int64_t total) override
     {
@@ -38,6 +48,29 @@ public:
     }
     bool Cancelled() override { return m_cancelled; }
 
+    // Asks on the window's thread whether to go on; the work waits for the answer.
+    void CharactersLost(const std::filesystem::path& file, const platform::ConversionLosses& losses) override
+    {
+        // A file read twice in one run (a counting pass, then the cutting one) is asked about once.
+        if (!m_filesAsked.insert(file).second)
+            return;
+        LossPositions at;
+        if (losses.questionMarks.characters > 0)
+            at.firstQuestionMark = textio::PositionInFile(file, losses.questionMarks.firstAt);
+        if (losses.bestFit.characters > 0)
+            at.firstBestFit = textio::PositionInFile(file, losses.bestFit.firstAt);
+        const QString text =
+            LossQuestionText(FromNativePath(file.filename().string()), platform::AnsiCodePage(), losses, at);
+        int answer = IDNO;
+        const auto ask = [&] { answer = MessageBox(m_window, text, m_lossTitle, MB_YESNO | MB_ICONWARNING); };
+        if (QThread::currentThread() == m_window->thread())
+            ask();
+        else
+            QMetaObject::invokeMethod(m_window, ask, Qt::BlockingQueuedConnection);
+        if (answer != IDYES)
+            throw platform::OperationCancelled();
+    }
+
     void Cancel() { m_cancelled = true; }
     // How far the work is, in thousandths.
     int Permille() const
@@ -47,7 +80,10 @@ public:
     }
 
 private:
+    QWidget* const m_window;
+    const QString m_lossTitle;
     const bool m_onWindowThread;
+    std::set<std::filesystem::path> m_filesAsked;
     std::atomic<std::int64_t> m_done{0};
     std::atomic<std::int64_t> m_total{0};
     std::atomic<bool> m_cancelled{false};
@@ -100,10 +136,10 @@ struct Running {
 Running* g_running = nullptr;
 
 void Run(QWidget* window, const QString& label, const std::function<void(platform::ProgressSink&)>& work,
-         bool onWindowThread)
+         const QString& lossTitle, bool onWindowThread)
 {
     QWidget* const topLevel = window->window();
-    WorkSink sink(onWindowThread);
+    WorkSink sink(topLevel, lossTitle.isEmpty() ? topLevel->windowTitle() : lossTitle, onWindowThread);
     Running running{&sink};
     Running* const outer = g_running;
     g_running = &running;
@@ -125,8 +161,9 @@ void Run(QWidget* window, const QString& label, const std::function<void(platfor
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!dialog.wasCanceled())
                 dialog.setValue(sink.Permille());
-            // Once it shows, the dialog takes the keys: Escape stops the work too.
-            if (dialog.isVisible() && !activated) {
+            // Once it shows, the dialog takes the keys: Escape stops the work too. A question the work asks
+            // keeps them while it is up.
+            if (dialog.isVisible() && !activated && !QApplication::activeModalWidget()) {
                 dialog.activateWindow();
                 activated = true;
             }
@@ -163,15 +200,15 @@ void Run(QWidget* window, const QString& label, const std::function<void(platfor
 } // namespace
 
 void RunLongWork(QWidget* window, const QString& label,
-                 const std::function<void(platform::ProgressSink&)>& work)
+                 const std::function<void(platform::ProgressSink&)>& work, const QString& lossTitle)
 {
-    Run(window, label, work, false);
+    Run(window, label, work, lossTitle, false);
 }
 
 void RunOnWindowThread(QWidget* window, const QString& label,
                        const std::function<void(platform::ProgressSink&)>& work)
 {
-    Run(window, label, work, true);
+    Run(window, label, work, {}, true);
 }
 
 bool CancelLongWorkThenClose()
