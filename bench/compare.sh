@@ -30,23 +30,7 @@ cd "$work"
 echo "Making the files in $work ..." >&2
 head -c 1G /dev/urandom > big.bin
 marker=$'\xa1\xbe\xd5\xc2\xa1\xbf' # 【章】 in GBK, at the start of every chapter
-/usr/bin/python3 - <<'PY'
-import random
-random.seed(12)
-chars = [bytes([lead, trail]) for lead in range(0xB0, 0xD8) for trail in range(0xA1, 0xFF)
-         if not (lead == 0xD7 and trail > 0xF9)]
-words = chars * 6 + ["，".encode("gbk"), "。".encode("gbk"), b"Brasvel ", b"2024 ", b"\r\n"]
-chapters = []
-for number in range(20):
-    body = b"".join(random.choice(words) for _ in range(35_000))
-    chapters.append("【章】第{}章\r\n".format(number + 1).encode("gbk") + body + b"\r\n")
-chunk = b"".join(chapters)
-novel = chunk * (1_000_000_000 // len(chunk) + 1)
-open("novel.txt", "wb").write(novel[: novel.rfind("【章】".encode("gbk"), 0, 1_000_000_000)])
-utf8 = chunk.decode("gbk").encode("utf-8")
-text = utf8 * (300_000_000 // len(utf8) + 1)
-open("utf8.txt", "wb").write(text[: text.rfind(b"\n", 0, 300_000_000) + 1])
-PY
+/usr/bin/python3 "$root/bench/make_texts.py"
 for i in 0 1 2 3 4 5 6 7 8 9; do head -c 100M /dev/urandom > "part$i.bin"; done
 parts=(part0.bin part1.bin part2.bin part3.bin part4.bin part5.bin part6.bin part7.bin part8.bin part9.bin)
 split -n 10 -d novel.txt gbk && for f in gbk0?; do mv "$f" "$f.txt"; done
