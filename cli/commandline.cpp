@@ -30,14 +30,13 @@ const char* const kVersion = "brasvel-cli 1.0.0.0";
 
 const char* const kDescription =
     "Brasvel from the command line: cuts a file into numbered pieces, joins files and checksummed piece "
-    "sets, "
-    "replaces strings and converts text to the ANSI code page, as the window does.";
+    "sets, replaces strings, each in the file's own encoding, and converts text to the ANSI code page.";
 
 const char* const kFooter = R"(Commands:
   split (--size SIZE | --parts N | --marker TEXT) [--lines] [--checksums] [--text | --binary] [--verbose] FILE
       Cuts FILE into FILE_1.ext, FILE_2.ext, ... beside it. Text files (.txt .css .xml .html .shtml .js .htm,
-      or --text) are cut as text, never inside a double-byte character; other files (or --binary) byte for
-      byte. --size: pieces of SIZE bytes (K, M, G: powers of 1024; KB, MB, GB: powers of 1000), the remainder a
+      or --text) are cut as text, never inside a character; other files (or --binary) byte for byte.
+      --size: pieces of SIZE bytes (K, M, G: powers of 1024; KB, MB, GB: powers of 1000), the remainder a
       piece of its own. --parts: N pieces of about equal size. --marker: a piece begins at each occurrence of
       TEXT. --lines: pieces end after a line break; a line longer than SIZE is cut on a character boundary.
       --checksums: also writes FILE.sha256 (the format of sha256sum) for join. --verbose: names each piece.
@@ -48,14 +47,23 @@ const char* const kFooter = R"(Commands:
       Checks every piece listed in MANIFEST (written by split --checksums) and, only when all are intact,
       joins them into OUTPUT (by default MANIFEST without .sha256).
   replace [-o OUTPUT] OLD NEW FILE
-      Replaces every occurrence of OLD by NEW in FILE's text and saves it in the ANSI code page to OUTPUT
-      (by default FILE itself); tells how many occurrences it replaced.
+      Replaces every occurrence of OLD by NEW in FILE's text and writes it to OUTPUT (by default FILE
+      itself); tells how many occurrences it replaced.
   convert [-o OUTPUT] FILE
       Writes FILE's text (UTF-8, or UTF-16 or UTF-8 with a byte-order mark) in the ANSI code page to OUTPUT
       (by default FILE itself).
 
-Characters that the code page lacks are written as '?', others as a best-fit character; the conversion report
-on standard error tells how many and where the first one is, and --strict makes such a loss an error.
+Encodings: split, merge, join and replace never change the encoding of a file. A file that begins with
+FF FE is UTF-16, one that begins with EF BB BF or is well-formed UTF-8 is UTF-8, any other is in the ANSI code
+page; text is cut on the characters of its own encoding, a byte-order mark stays in the first piece, and
+split then join gives the file back byte for byte. TEXT, START, END, OLD and NEW are written in the file's
+encoding; one that the encoding cannot hold (a character the code page lacks) is a wrong command line.
+A file of ASCII only is taken as the code page's, and merge --markers takes it together with files in UTF-8
+or the code page; otherwise merge --markers writes the encoding (and mark) of its first file and refuses a
+file in another encoding.
+Only convert converts: characters that the code page lacks are written as '?', others as a best-fit
+character; the conversion report on standard error tells how many and where the first one is, and --strict
+makes such a loss an error.
 Exit status: 0 success, 1 the work failed or found nothing to do, 2 a wrong command line, 130 cancelled
 (Ctrl-C or SIGTERM; nothing of the run remains).)";
 
@@ -67,8 +75,7 @@ void DefineCommands(CLI::App& app, Request& request)
     app.add_option("--codepage", request.codePage,
                    "The ANSI code page (default: from the locale, as the window)")
         ->type_name("N");
-    app.add_flag("--strict", request.strict,
-                 "A character lost in a conversion is an error; nothing is written");
+    app.add_flag("--strict", request.strict, "A character lost by convert is an error; nothing is written");
     auto* progress =
         app.add_flag("--progress", request.progress, "Show progress even when not on a terminal");
     auto* noProgress = app.add_flag("--no-progress", request.noProgress, "Show no progress");

@@ -43,15 +43,6 @@ void LossReport::AddFile(const std::filesystem::path& file, const platform::Conv
     Add(std::move(entry));
 }
 
-void LossReport::AddArgument(std::string_view name, std::string_view converted,
-                             const platform::ConversionLosses& losses)
-{
-    if (!losses.Any())
-        return;
-    Add({std::string(name), losses, PositionInText(converted, losses.questionMarks.firstAt),
-         PositionInText(converted, losses.bestFit.firstAt)});
-}
-
 void LossReport::Add(Entry entry)
 {
     if (m_strict) {

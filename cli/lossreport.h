@@ -40,9 +40,6 @@ public:
     // The Text of a file was converted with these losses; the positions are found by reading it again.
     // Throws StrictLoss under --strict.
     void AddFile(const std::filesystem::path& file, const platform::ConversionLosses& losses);
-    // An argument converted in memory to `converted`.
-    void AddArgument(std::string_view name, std::string_view converted,
-                     const platform::ConversionLosses& losses);
 
     // Says what was lost, unless quiet.
     void Print() const;

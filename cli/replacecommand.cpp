@@ -1,24 +1,56 @@
-#include "cli/argumenttext.h"
 #include "cli/commands.h"
+#include "cli/fileencoding.h"
 #include "cli/messages.h"
 
 #include "platform/pathtext.h"
 #include "replace/replace.h"
 #include "textio/textfile.h"
+#include "textio/textsource.h"
+
+#include <algorithm>
 
 namespace brasvel::cli
 {
+
+namespace
+{
+
+// The whole file as it is.
+std::string ReadOwnBytes(const std::string& file, const textio::FileEncoding& encoding, WorkSink& sink)
+{
+    platform::Progress progress(&sink, 0);
+    textio::TextSource source(platform::PathFromText(file), encoding, &progress);
+    progress.SetTotal(source.FileSize());
+    std::string bytes(static_cast<std::size_t>(source.FileSize()), '\0');
+    std::size_t used = 0;
+    while (used < bytes.size()) {
+        const std::size_t got = source.Read(bytes.data() + used, bytes.size() - used);
+        if (got == 0)
+            break;
+        used += got;
+    }
+    bytes.resize(used);
+    progress.Finish();
+    return bytes;
+}
+
+} // namespace
 
 int RunReplace(const Request& request, WorkSink& sink)
 {
     if (request.oldString.empty())
         throw UsageError("replace: OLD must not be empty");
-    const textio::Text oldString = ArgumentText("OLD", request.oldString, sink.Report());
-    const textio::Text newString = ArgumentText("NEW", request.newString, sink.Report());
+    // The file keeps its encoding: the strings are put into it, and its bytes are never converted.
+    const textio::FileEncoding encoding = EncodingOfInput(request.file, sink);
+    const std::string oldString = ArgumentIn("OLD", request.oldString, encoding, request.file);
+    const std::string newString = ArgumentIn("NEW", request.newString, encoding, request.file);
     const std::string& output = request.output.empty() ? request.file : request.output;
-    const textio::Text text = textio::LoadText(platform::PathFromText(request.file), &sink);
+    const std::string bytes = ReadOwnBytes(request.file, encoding, sink);
+    const auto mark = static_cast<std::size_t>(std::min<std::int64_t>(encoding.MarkLength(), bytes.size()));
     std::int64_t count = 0;
-    const textio::Text replaced = replace::ReplaceOccurrences(text, oldString, newString, &sink, &count);
+    const std::string replaced =
+        bytes.substr(0, mark) + replace::ReplaceOccurrences(std::string_view(bytes).substr(mark), oldString,
+                                                            newString, &sink, &count, encoding.form);
     textio::SaveText(platform::PathFromText(output), replaced, &sink);
     if (!request.quiet) {
         sink.Line().Clear();

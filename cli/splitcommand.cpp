@@ -1,5 +1,5 @@
-#include "cli/argumenttext.h"
 #include "cli/commands.h"
+#include "cli/fileencoding.h"
 #include "cli/manifest.h"
 #include "cli/messages.h"
 #include "cli/sha256.h"
@@ -78,8 +78,6 @@ int RunSplit(const Request& request, WorkSink& sink)
                          " (a positive number of bytes, optionally followed by K, M, G, KB, MB or GB)");
     if (request.parts && *request.parts <= 0)
         throw UsageError("split: --parts needs a positive number");
-    const textio::Text marker =
-        request.marker ? ArgumentText("--marker", *request.marker, sink.Report()) : "";
 
     const std::string& input = request.file;
     const std::int64_t fileSize = textio::FileSizeOf(platform::PathFromText(input));
@@ -88,6 +86,13 @@ int RunSplit(const Request& request, WorkSink& sink)
     options.route = request.text     ? split::Route::Text
                     : request.binary ? split::Route::Bytes
                                      : split::Route::ByExtension;
+    // Text is cut on the characters of the file's own encoding, and converted never.
+    std::string marker;
+    if (request.lines || request.marker || split::CutsAsText(input, options.route)) {
+        options.ownEncoding = EncodingOfInput(input, sink);
+        if (request.marker)
+            marker = ArgumentIn("--marker", *request.marker, *options.ownEncoding, input);
+    }
     // A command line that asks for pieces of a size gets none larger, on the byte route too.
     options.remainderApart = true;
     options.pieceCount = &count;

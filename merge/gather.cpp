@@ -28,7 +28,7 @@ void GatherSpans(textio::TextSource& text, std::string_view start, std::string_v
         if (inSpan)
             out.Append(bytes);
     });
-    for (std::int64_t position = 0;;) {
+    for (std::int64_t position = text.MarkInText();;) {
         const std::int64_t spanStart = window.Find(start, position);
         if (spanStart < 0)
             return;
@@ -49,13 +49,16 @@ void GatherSpans(textio::TextSource& text, std::string_view start, std::string_v
 } // namespace
 
 void GatherSpansFromFiles(const std::vector<std::filesystem::path>& files, std::string_view start,
-                          std::string_view end, GatheredText& out, platform::ProgressSink* sink)
+                          std::string_view end, GatheredText& out, platform::ProgressSink* sink,
+                          const std::vector<textio::FileEncoding>* ownEncodings)
 {
     platform::Progress progress(sink, TotalSize(files));
     std::int64_t before = 0;
-    for (const auto& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::filesystem::path& file = files[i];
         progress.SetBase(before);
-        textio::TextSource source(file, &progress);
+        textio::TextSource source = ownEncodings ? textio::TextSource(file, (*ownEncodings)[i], &progress)
+                                                 : textio::TextSource(file, &progress);
         before += source.FileSize();
         const std::int64_t gathered = out.Size();
         textio::ReadText(source, [&](textio::TextSource& text) {

@@ -3,6 +3,7 @@
 
 #include "merge/gatheredtext.h"
 #include "platform/progress.h"
+#include "textio/textsource.h"
 
 #include <filesystem>
 #include <string_view>
@@ -18,8 +19,10 @@ namespace brasvel::merge
 // spans of any size go to `out`, which is not emptied here. Throws FileOpenError, StreamReadError for a
 // file (the spans of the files before it stay in `out`), FileCreateError, StreamWriteError for `out`;
 // OperationCancelled when `progress`, told the bytes read of all the files, says stop.
+// With `ownEncodings` (what EncodingOfFile said of each file, in order), each file's Text is its own bytes,
+// never converted, searched after its mark on the characters of its encoding.
 void GatherSpansFromFiles(const std::vector<std::filesystem::path>& files, std::string_view start,
-                          std::string_view end, GatheredText& out,
-                          platform::ProgressSink* progress = nullptr);
+                          std::string_view end, GatheredText& out, platform::ProgressSink* progress = nullptr,
+                          const std::vector<textio::FileEncoding>* ownEncodings = nullptr);
 
 } // namespace brasvel::merge

@@ -7,8 +7,10 @@
 // when it says so. Errors propagate as the platform's FileError types.
 
 #include "platform/progress.h"
+#include "textio/textsource.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace brasvel::split
@@ -33,6 +35,9 @@ struct CutOptions {
     bool remainderApart = false;
     // Told the number of pieces written, if given.
     std::int64_t* pieceCount = nullptr;
+    // When given (what EncodingOfFile said of the input), the text routes cut the file's own bytes, mark
+    // and all, on the characters of its encoding, and convert nothing: the pieces joined are the file.
+    std::optional<textio::FileEncoding> ownEncoding;
 };
 
 // Pieces of `pieceSize` bytes; `fileSize` is what FileSizeOf gave for the input. TooSmall (nothing

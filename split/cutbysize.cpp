@@ -15,9 +15,9 @@ namespace brasvel::split
 namespace
 {
 
-// Pieces of pieceSize bytes, one more where a piece, judged on its own, ends on a lead byte and the Text goes
-// on; piece number maxPieces takes all the rest. An empty Text gives one empty piece. Returns the number of
-// pieces.
+// Pieces of pieceSize bytes, and the rest of the character where a piece would end inside one (in the code
+// page one more byte where a piece, judged on its own, ends on a lead byte) and the Text goes on; piece
+// number maxPieces takes all the rest. An empty Text gives one empty piece. Returns the number of pieces.
 std::int64_t CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pieceSize,
                            std::int64_t maxPieces)
 {
@@ -30,8 +30,8 @@ std::int64_t CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pie
             break;
         }
         text.MoveInto(piece, pieceSize);
-        if (text.EndsOnLeadByte() && !text.AtEnd())
-            text.MoveInto(piece, 1);
+        if (const std::int64_t rest = text.RestOfCharacter())
+            text.MoveInto(piece, rest);
     } while (!text.AtEnd());
     return number;
 }
@@ -62,13 +62,14 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
         return CutOutcome::Done;
     }
     platform::Progress progress(sink, 0);
-    textio::TextSource source{platform::PathFromText(inputPath), &progress};
+    textio::TextSource source = OpenTextToCut(inputPath, options, progress);
     progress.SetTotal(source.FileSize());
     textio::ReadText(source, [&](textio::TextSource& text) {
         PieceSet pieces(inputPath);
         PieceCursor cursor(text);
         // No limit on the count: the remainder is a piece of its own and nothing is dropped.
-        TellCount(options, CutIntoPieces(cursor, pieces, pieceSize, std::numeric_limits<std::int64_t>::max()));
+        TellCount(options,
+                  CutIntoPieces(cursor, pieces, pieceSize, std::numeric_limits<std::int64_t>::max()));
         pieces.Commit();
     });
     progress.Finish();
@@ -87,7 +88,7 @@ CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::
         return CutOutcome::Done;
     }
     platform::Progress progress(sink, 0);
-    textio::TextSource source{platform::PathFromText(inputPath), &progress};
+    textio::TextSource source = OpenTextToCut(inputPath, options, progress);
     return textio::ReadText(source, [&](textio::TextSource& text) {
         // A marked file is shorter once converted: the parts come from the text, not the file. Converted,
         // it takes two passes over the file: one counts the Text, one cuts it.

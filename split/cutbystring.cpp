@@ -1,4 +1,5 @@
 #include "split/cut.h"
+#include "split/piececursor.h"
 #include "split/piecewriter.h"
 
 #include "platform/pathtext.h"
@@ -22,7 +23,8 @@ CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std
     // A name that cannot take piece 1 matters only once the marker is found: its error waits in the writer.
     pieces.Next();
     count = 1;
-    std::int64_t occurrence = window.Find(marker, 0);
+    // A mark held in the Text stays in piece 1: no occurrence begins inside it.
+    std::int64_t occurrence = window.Find(marker, text.MarkInText());
     if (occurrence < 0)
         return CutOutcome::MarkerNotFound;
 
@@ -46,7 +48,7 @@ CutOutcome CutByString(std::string_view inputPath, std::string_view marker, plat
     if (marker.empty())
         return CutOutcome::MarkerNotFound;
     platform::Progress progress(sink, 0);
-    textio::TextSource source{platform::PathFromText(inputPath), &progress};
+    textio::TextSource source = OpenTextToCut(inputPath, options, progress);
     progress.SetTotal(source.FileSize());
     std::int64_t count = 0;
     const CutOutcome outcome = textio::ReadText(

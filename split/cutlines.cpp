@@ -7,6 +7,7 @@
 
 #include "textio/textsource.h"
 
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -16,16 +17,28 @@ namespace brasvel::split
 namespace
 {
 
-// Feeds the Text to `cuts` and returns its length.
+// Feeds the Text to `cuts` and returns its length. In UTF-8 and UTF-16 each block fed holds whole
+// characters: the bytes of one cut at a block's end wait for the next.
 template <typename Cuts> std::int64_t FeedText(textio::TextSource& text, Cuts& cuts)
 {
-    std::vector<char> block(text.BlockSize());
+    const textio::CharacterForm form = text.Form();
+    std::vector<char> block(text.BlockSize() + 4);
     std::int64_t length = 0;
-    while (const std::size_t got = text.Read(block.data(), block.size())) {
-        cuts.Feed({block.data(), got});
-        length += static_cast<std::int64_t>(got);
+    std::size_t held = 0;
+    for (;;) {
+        const std::size_t got = text.Read(block.data() + held, text.BlockSize());
+        held += got;
+        const std::size_t whole = form == textio::CharacterForm::CodePage
+                                      ? held
+                                      : textio::WholeCharacters({block.data(), held}, form, got == 0);
+        if (whole > 0)
+            cuts.Feed({block.data(), whole});
+        length += static_cast<std::int64_t>(whole);
+        std::memmove(block.data(), block.data() + whole, held - whole);
+        held -= whole;
+        if (got == 0)
+            return length;
     }
-    return length;
 }
 
 // Writes the pieces that end at `cuts` and the last one, from the Text's first byte, and commits them.
@@ -54,12 +67,12 @@ CutOutcome CutLinesBySize(std::string_view inputPath, std::int64_t fileSize, std
     if (fileSize <= pieceSize)
         return CutOutcome::TooSmall;
     platform::Progress progress(sink, 0);
-    textio::TextSource source{platform::PathFromText(inputPath), &progress};
+    textio::TextSource source = OpenTextToCut(inputPath, options, progress);
     // One pass finds the cuts, a second writes the pieces.
     progress.SetTotal(2 * source.FileSize());
     textio::ReadText(source, [&](textio::TextSource& text) {
         progress.SetBase(0);
-        LineCutsBySize cuts(pieceSize);
+        LineCutsBySize cuts(pieceSize, text.Form());
         const std::int64_t length = FeedText(text, cuts);
         progress.SetBase(text.FileSize());
         WritePieces(text, inputPath, std::move(cuts).Cuts(length), options);
@@ -74,7 +87,7 @@ CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, 
     if (fileSize <= fileSize / parts || fileSize / parts == 0)
         return CutOutcome::TooSmall;
     platform::Progress progress(sink, 0);
-    textio::TextSource source{platform::PathFromText(inputPath), &progress};
+    textio::TextSource source = OpenTextToCut(inputPath, options, progress);
     // The length first (a pass of its own for a converted Text), then the cuts, then the pieces.
     const std::int64_t passes = source.IsFileBytes() ? 2 : 3;
     progress.SetTotal(passes * source.FileSize());
@@ -84,7 +97,7 @@ CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, 
         if (length / parts == 0)
             return CutOutcome::TooSmall;
         progress.SetBase(text.IsFileBytes() ? 0 : text.FileSize());
-        LineCutsIntoParts cuts(length, parts);
+        LineCutsIntoParts cuts(length, parts, text.Form());
         FeedText(text, cuts);
         progress.SetBase((text.IsFileBytes() ? 1 : 2) * text.FileSize());
         WritePieces(text, inputPath, std::move(cuts).Cuts(), options);

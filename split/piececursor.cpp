@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
+#include "platform/pathtext.h"
+#include "split/cut.h"
 #include "textio/text.h"
 
 #include <algorithm>
@@ -9,8 +11,15 @@
 namespace brasvel::split
 {
 
-PieceCursor::PieceCursor(textio::TextSource& source)
-    : m_source(source), m_length(source.FileBytesLength())
+textio::TextSource OpenTextToCut(std::string_view inputPath, const CutOptions& options,
+                                 platform::Progress& progress)
+{
+    const std::filesystem::path path = platform::PathFromText(inputPath);
+    return options.ownEncoding ? textio::TextSource(path, *options.ownEncoding, &progress)
+                               : textio::TextSource(path, &progress);
+}
+
+PieceCursor::PieceCursor(textio::TextSource& source) : m_source(source), m_length(source.FileBytesLength())
 {
     if (!source.IsFileBytes())
         m_block.resize(source.BlockSize());
@@ -60,6 +69,31 @@ void PieceCursor::MoveInto(platform::OutputFile& out, std::int64_t count)
         m_position += static_cast<std::int64_t>(moved);
         count -= static_cast<std::int64_t>(moved);
     }
+}
+
+std::int64_t PieceCursor::RestOfCharacter()
+{
+    if (AtEnd())
+        return 0;
+    const textio::CharacterForm form = m_source.Form();
+    if (form == textio::CharacterForm::CodePage)
+        return EndsOnLeadByte() ? 1 : 0;
+    // A character takes at most four bytes: those around the cut tell where it begins and ends. Piece
+    // starts and even positions of UTF-16 are where the bytes read may begin.
+    std::int64_t from = std::max(m_pieceStart, m_position - 4);
+    if (form == textio::CharacterForm::Utf16)
+        from = std::max(m_pieceStart, from & ~std::int64_t{1});
+    const std::int64_t to = std::min(m_length, m_position + 4);
+    char bytes[8];
+    const auto want = static_cast<std::size_t>(to - from);
+    if (m_source.File().ReadAt(m_source.TextStart() + from, bytes, want) != want)
+        throw platform::StreamReadError();
+    const std::string_view around(bytes, want);
+    const auto cut = static_cast<std::size_t>(m_position - from);
+    const std::size_t start = textio::CharacterStartAt(around, cut, form);
+    if (start == cut)
+        return 0;
+    return static_cast<std::int64_t>(textio::CharacterEndFrom(around, start, form) - cut);
 }
 
 bool PieceCursor::EndsOnLeadByte()

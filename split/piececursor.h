@@ -5,10 +5,17 @@
 #include "textio/textsource.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace brasvel::split
 {
+
+struct CutOptions;
+
+// The Text a text route cuts: as the window loads it, or the file's own bytes (CutOptions::ownEncoding).
+textio::TextSource OpenTextToCut(std::string_view inputPath, const CutOptions& options,
+                                 platform::Progress& progress);
 
 // Where the Text is the file's own bytes, a piece is a range of the file, copied by the kernel, and only the
 // bytes around a cut are read. A converted Text passes through memory block by block.
@@ -23,11 +30,14 @@ public:
     void BeginPiece();
     // Moves the next `count` bytes of the Text, fewer at its end, to the end of `out`.
     void MoveInto(platform::OutputFile& out, std::int64_t count);
-    // Whether the last byte moved since BeginPiece is a lead byte, judged from those bytes alone.
-    bool EndsOnLeadByte();
+    // How many more bytes the piece needs to end on a character boundary, 0 at the end of the Text. In the
+    // code page: 1 when the last byte moved since BeginPiece is a lead byte, judged from those bytes alone;
+    // in UTF-8 and UTF-16 (always the file's own bytes) the rest of the character cut, read from the file.
+    std::int64_t RestOfCharacter();
 
 private:
     bool FillBlock();
+    bool EndsOnLeadByte();
 
     textio::TextSource& m_source;
     std::int64_t m_position = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// Searching a Text for a needle only where it begins on a character of the ANSI code page.
+// Searching a text for a needle only where it begins on a character.
 
+#include "textio/characterform.h"
 #include "textio/text.h"
 
 #include <cstddef>
@@ -9,12 +10,17 @@
 namespace brasvel::textio
 {
 
-// Finds occurrences that do not begin on the second byte of a double-byte character, for increasing
-// positions of one text; linear over the whole text however many candidates it refuses.
+// Finds occurrences that begin on a character of `form` (in the code page: not on the second byte of a
+// double-byte character; in UTF-16: on an even position, the text being a whole file), for increasing
+// positions of one text; linear over the whole text however many candidates it refuses. In UTF-8 a
+// well-formed needle can only begin on a character.
 class CharacterSearch
 {
 public:
-    explicit CharacterSearch(std::string_view text) : m_text(text), m_boundaries(text) {}
+    explicit CharacterSearch(std::string_view text, CharacterForm form = CharacterForm::CodePage)
+        : m_text(text), m_form(form), m_boundaries(text)
+    {
+    }
 
     // Position (from 0) of the first such occurrence of `needle` at or after `from`, or npos (also for an
     // empty needle). `from` must not lie before an occurrence found earlier nor before the last restart.
@@ -25,6 +31,7 @@ public:
 
 private:
     std::string_view m_text;
+    CharacterForm m_form;
     CharBoundaries m_boundaries;
 };
 

@@ -59,10 +59,57 @@ TextSource::TextSource(const std::filesystem::path& fileName, platform::Progress
         StartConversion();
 }
 
+TextSource::TextSource(const std::filesystem::path& fileName, const FileEncoding& own,
+                       platform::Progress* progress)
+    : m_fileName(fileName), m_file(fileName), m_progress(progress), m_fileSize(m_file.Size()),
+      m_encoding(own.mark), m_form(own.form), m_markInText(std::min(own.MarkLength(), m_fileSize)),
+      m_blockSize(g_blockSize)
+{
+}
+
 TextSource::~TextSource() = default;
 
-// Decides between UTF-8 and the file's own bytes from the first character that is not ASCII. Text in an ANSI code page fails at its first double-byte character; all-ASCII text is the
-// same either way. A later malformed sequence is found while converting (NotUtf8).
+FileEncoding EncodingOfFile(const std::filesystem::path& fileName, platform::Progress* progress)
+{
+    platform::InputFile file(fileName);
+    const std::int64_t size = file.Size();
+    unsigned char head[3] = {};
+    const std::size_t got = file.ReadAt(0, reinterpret_cast<char*>(head), 3);
+    FileEncoding encoding;
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
+        encoding.form = CharacterForm::Utf16;
+        encoding.mark = teUtf16;
+        return encoding;
+    }
+    if (got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        encoding.form = CharacterForm::Utf8;
+        encoding.mark = teUtf8;
+        return encoding;
+    }
+    // The whole file: a UTF-8 text is cut as UTF-8 only when no byte of it says otherwise.
+    Utf8Check check;
+    std::vector<char> block(static_cast<std::size_t>(
+        std::min<std::int64_t>(std::max<std::int64_t>(size, 1), g_blockSize.load())));
+    for (std::int64_t offset = 0; offset < size;) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(size - offset, block.size()));
+        if (file.ReadAt(offset, block.data(), want) != want)
+            throw platform::StreamReadError();
+        offset += static_cast<std::int64_t>(want);
+        if (progress)
+            progress->Tell(offset);
+        if (!check.Feed({block.data(), want}))
+            return encoding;
+    }
+    if (!check.SawNonAscii())
+        encoding.ascii = true;
+    else if (check.Finish())
+        encoding.form = CharacterForm::Utf8;
+    return encoding;
+}
+
+// Decides between UTF-8 and the file's own bytes from the first character that is not ASCII. Text in an ANSI
+// code page fails at its first double-byte character; all-ASCII text is the same either way. A later
+// malformed sequence is found while converting (NotUtf8).
 bool TextSource::FirstNonAsciiIsUtf8()
 {
     std::vector<char> block(m_blockSize);

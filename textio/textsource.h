@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "textio/characterform.h"
 #include "textio/textfile.h"
 
 #include <cstddef>
@@ -26,6 +27,22 @@ void SetTextBlockSize(std::size_t size);
 struct NotUtf8 {
 };
 
+// A file's own encoding, for work that keeps it: FF FE is UTF-16; EF BB BF, or no mark and well-formed UTF-8
+// with a byte above 7F, is UTF-8; anything else is the ANSI code page.
+struct FileEncoding {
+    CharacterForm form = CharacterForm::CodePage;
+    TextEncoding mark = teNone;
+    // No mark and no byte above 7F: the file is the code page's text and UTF-8 alike.
+    bool ascii = false;
+
+    std::int64_t MarkLength() const { return mark == teUtf16 ? 2 : mark == teUtf8 ? 3 : 0; }
+};
+
+// Reads the mark, and a file without one up to its first byte that is not UTF-8 (GBK text fails within its
+// first Chinese character) or to its end. Tells `progress` the file offset reached. Throws FileOpenError,
+// StreamReadError, OperationCancelled.
+FileEncoding EncodingOfFile(const std::filesystem::path& fileName, platform::Progress* progress = nullptr);
+
 class TextSource
 {
 public:
@@ -35,11 +52,20 @@ public:
     // OperationCancelled), and, the first time a conversion reaches the end, what it could not write as
     // itself, if anything (Read throws what the sink throws then). Throws FileOpenError, StreamReadError.
     explicit TextSource(const std::filesystem::path& fileName, platform::Progress* progress = nullptr);
+    // A Text that is the file's own bytes, mark included, never converted; `own` (what EncodingOfFile
+    // said) tells where its characters may be cut.
+    TextSource(const std::filesystem::path& fileName, const FileEncoding& own,
+               platform::Progress* progress = nullptr);
     ~TextSource();
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;
 
     TextEncoding Encoding() const { return m_encoding; }
+    // How the bytes of the Text form characters: the code page, unless the Text is a file's own bytes.
+    CharacterForm Form() const { return m_form; }
+    // The bytes of a mark at the Text's start (only a Text of a file's own bytes holds one): no search
+    // looks inside it.
+    std::int64_t MarkInText() const { return m_markInText; }
     std::size_t BlockSize() const { return m_blockSize; }
 
     // Whether the Text is the file's bytes from TextStart() to its end: a range of the Text is then a range
@@ -77,6 +103,8 @@ private:
     platform::Progress* m_progress;
     std::int64_t m_fileSize = 0;
     TextEncoding m_encoding = teNone;
+    CharacterForm m_form = CharacterForm::CodePage;
+    std::int64_t m_markInText = 0;
     std::int64_t m_textStart = 0;
     std::size_t m_blockSize;
 

@@ -23,8 +23,9 @@ std::int64_t TextWindow::Find(std::string_view needle, std::int64_t from)
             const std::size_t hit = FindFrom(held, needle, static_cast<std::size_t>(at - m_offset));
             if (hit == std::string_view::npos)
                 break;
-            if (!m_boundaries.IsTrail(hit))
-                return m_offset + static_cast<std::int64_t>(hit);
+            const std::int64_t position = m_offset + static_cast<std::int64_t>(hit);
+            if (BeginsCharacter(hit, position))
+                return position;
             at = m_offset + static_cast<std::int64_t>(hit) + 1;
         }
         // No occurrence begins before the last length - 1 bytes held.
@@ -32,6 +33,19 @@ std::int64_t TextWindow::Find(std::string_view needle, std::int64_t from)
         if (!ReadMore(std::min(from, End())))
             return -1;
     }
+}
+
+bool TextWindow::BeginsCharacter(std::size_t index, std::int64_t position)
+{
+    switch (m_source.Form()) {
+    case CharacterForm::Utf8:
+        return true;
+    case CharacterForm::Utf16:
+        return position % 2 == 0;
+    case CharacterForm::CodePage:
+        break;
+    }
+    return !m_boundaries.IsTrail(index);
 }
 
 void TextWindow::PassUpTo(std::int64_t position)

@@ -21,8 +21,9 @@ public:
 
     TextWindow(TextSource& source, Sink sink);
 
-    // Position of the first occurrence of `needle` at or after `from` that does not begin on the second byte
-    // of a double-byte character (judged from the Text's first byte), or -1 (also for an empty needle).
+    // Position of the first occurrence of `needle` at or after `from` that begins on a character of the
+    // source's form (in the code page: not on the second byte of a double-byte character, judged from the
+    // Text's first byte; in UTF-16: on an even position), or -1 (also for an empty needle).
     // Positions asked must not decrease; bytes before `from` may be handed to the sink meanwhile.
     std::int64_t Find(std::string_view needle, std::int64_t from);
 
@@ -34,6 +35,8 @@ public:
 private:
     // Lets go of the bytes before `keepFrom` and reads the next block; false at the end of the Text.
     bool ReadMore(std::int64_t keepFrom);
+    // Whether a character begins at m_buffer[index], the Text's `position`.
+    bool BeginsCharacter(std::size_t index, std::int64_t position);
     std::int64_t End() const { return m_offset + static_cast<std::int64_t>(m_size); }
 
     TextSource& m_source;

@@ -160,7 +160,12 @@ const FileCase kFileCases[] = {
     {"nul_in_text", 936, "x.txt", "abc\0defgh"s, Op::BySize, 2, {"ab", "c\0"s, "de", "fg", "h"}},
     {"nul_in_text_parts", 936, "x.txt", "abcdef\0ghijk"s, Op::IntoParts, 3, {"abcd", "ef\0g"s, "hijk"}},
     {"nul_first_and_last", 936, "x.txt", "\0abc\0"s, Op::BySize, 2, {"\0a"s, "bc", "\0"s}},
-    {"utf16_zero_units", 936, "x.txt", Hex("FF FE 41 00 00 00 2D 4E 00 00"), Op::BySize, 2,
+    {"utf16_zero_units",
+     936,
+     "x.txt",
+     Hex("FF FE 41 00 00 00 2D 4E 00 00"),
+     Op::BySize,
+     2,
      {Hex("41 00"), Hex("D6 D0"), Hex("00")}},
     {"nul_kept_in_bytes", 936, "x.dat", "ab\0d"s, Op::BySize, 2, {"ab", "\0d"s}},
     // The marker cuts every file as text.
@@ -390,7 +395,7 @@ TEST(SplitFiles, OptionsChooseTheRouteAndTheRemainderAndTellTheCount)
         const fs::path input = dir / c.fileName;
         WriteFile(input, c.content);
         std::int64_t count = 0;
-        const CutOptions options{c.route, c.remainderApart, &count};
+        const CutOptions options{c.route, c.remainderApart, &count, {}};
         const auto size = static_cast<std::int64_t>(c.content.size());
         const CutOutcome outcome =
             c.op == Op::BySize      ? CutBySize(TextOfPath(input), size, c.value, nullptr, options)
