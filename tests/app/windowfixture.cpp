@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QThread>
 
 namespace brasvel::test
 {
@@ -32,7 +33,8 @@ void WindowTest::SetUp()
 {
     platform::SetAnsiCodePage(936);
     ui::SetMessageBoxResponder([this](const ui::MessageBoxRequest& request) {
-        m_boxes.push_back({request.text, request.title, request.flags});
+        m_boxes.push_back({request.text, request.title, request.flags, request.owner,
+                           QThread::currentThread() == QApplication::instance()->thread()});
         if ((request.flags & 0x0F) != ui::MB_YESNO)
             return static_cast<int>(ui::IDOK);
         EXPECT_FALSE(m_questionAnswers.empty()) << "unexpected question " << request.text.toStdString();

@@ -25,6 +25,8 @@ struct ShownBox {
     QString text;
     QString title;
     unsigned flags;
+    QWidget* owner;
+    bool onWindowThread; // asked on the thread of the window, as widgets must be
 };
 
 class WindowTest : public testing::Test
