@@ -126,7 +126,7 @@ TEST_F(ReplacePage, SavesInTheAnsiCodePageWithoutAMark)
         {"utf16", Hex("FF FE 60 4F 61 00"), "a", "\xe5\xa5\xbd", Hex("C4 E3 BA C3")},
         {"gbk_crlf", Hex("C4 E3 0D 0A 62 0D 0A 0D 0A"), "b", "x", Hex("C4 E3 0D 0A 78 0D 0A 0D 0A")},
         {"lf", "a\nb\n", "b", "x", "a\nx\n"},
-        {"nul_ends_the_text", std::string("ab\0cd", 5), "a", "x", "xb"},
+        {"nul_is_a_character", std::string("ab\0cd", 5), "a", "x", std::string("xb\0cd", 5)},
         {"not_on_a_second_byte", Hex("88 41 42 43"), "ABC", "x", Hex("88 41 42 43")},
     };
     for (const auto& c : cases) {
@@ -185,6 +185,33 @@ TEST_F(ReplacePage, TypingMakesTheBoxsTextTheOneReplacedAndSaved)
     Load(other);
     Replace("zzz", "", IDYES, m_dir / "out.txt");
     EXPECT_EQ(ReadFile(m_dir / "out.txt"), "x\ry\r\n\xA0");
+}
+
+// A NUL is a character like any other: loaded, shown as ␀, replaced around and saved, also once the user has
+// typed in the box and its text is read from what it shows.
+TEST_F(ReplacePage, NulsAreKeptAndShownAsASign)
+{
+    const char nulText[] = "line1 hello\r\nline2\0 after hello\r\n";
+    const std::string content(nulText, sizeof nulText - 1);
+    const char replacedText[] = "line1 X\r\nline2\0 after X\r\n";
+    const std::string replaced(replacedText, sizeof replacedText - 1);
+    for (const unsigned codePage : {936u, 1252u}) {
+        for (const bool typed : {false, true}) {
+            brasvel::platform::SetAnsiCodePage(codePage);
+            const fs::path file = m_dir / "nul.txt";
+            WriteFile(file, content);
+            Load(file);
+            EXPECT_EQ(Box()->toPlainText(), Q("line1 hello\nline2␀ after hello\n")) << codePage;
+            if (typed) {
+                Box()->moveCursor(QTextCursor::Start);
+                QTest::keyClicks(Box(), QStringLiteral("!"));
+            }
+            Replace("hello", "X", IDYES, m_dir / "out.txt");
+            EXPECT_EQ(ToHex(ReadFile(m_dir / "out.txt")), ToHex((typed ? "!" : "") + replaced))
+                << codePage << (typed ? " typed" : "");
+            EXPECT_TRUE(Box()->toPlainText().contains(QChar(0x2400)));
+        }
+    }
 }
 
 // A fill that is stopped leaves the box showing the text before, and that text is what the page works on.

@@ -152,6 +152,37 @@ const SplitCase kSplitCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SplitThroughTheWindow, testing::ValuesIn(kSplitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A NUL is a character like any other: every split mode takes the text to its end.
+TEST_F(WindowTest, SplitsGoPastANul)
+{
+    const fs::path input = m_dir / "nul.txt";
+    const char nulText[] = "line1 hello\r\nline2\0 after hello\r\n";
+    const std::string content(nulText, sizeof nulText - 1);
+    WriteFile(input, content);
+    ChooseInput(input);
+    const struct {
+        const char* modeButton;
+        const char* input;
+        const char* value;
+        std::size_t pieces;
+    } modes[] = {{"RadioButton2", "SpinEdit2", "2", 2},
+                 {"RadioButton1", "SpinEdit1", "20", 2},
+                 {"RadioButton3", "m_hello", "after", 2}};
+    for (const auto& mode : modes) {
+        Click(mode.modeButton);
+        SetEditText(mode.input, Q(mode.value));
+        Click("Button1");
+        const std::vector<std::string> pieces = PieceContents(input);
+        std::string joined;
+        for (const std::string& piece : pieces)
+            joined += piece;
+        EXPECT_EQ(pieces.size(), mode.pieces) << mode.modeButton;
+        EXPECT_EQ(ToHex(joined), ToHex(content)) << mode.modeButton;
+        for (std::size_t k = 1; k <= pieces.size(); ++k)
+            fs::remove(input.string() + "_" + std::to_string(k) + ".txt");
+    }
+}
+
 TEST_F(WindowTest, SplitWithoutInputDoesNothing)
 {
     SetEditText("SpinEdit1", Q("3"));
