@@ -84,7 +84,7 @@ std::int64_t PieceCursor::RestOfCharacter()
     if (form == textio::CharacterForm::Utf16)
         from = std::max(m_pieceStart, from & ~std::int64_t{1});
     const std::int64_t to = std::min(m_length, m_position + 4);
-    char bytes[8];
+    char bytes[12];
     const auto want = static_cast<std::size_t>(to - from);
     if (m_source.File().ReadAt(m_source.TextStart() + from, bytes, want) != want)
         throw platform::StreamReadError();

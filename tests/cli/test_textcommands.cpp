@@ -53,12 +53,12 @@ TEST(CliReplace, ReplacesOnCharactersAndSaysHowMany)
     EXPECT_EQ(result.err, "brasvel-cli: t.txt: 2 occurrences replaced\n");
     EXPECT_EQ(ToHex(ReadFile(dir / "t.txt")), ToHex(Hex("88 41 D4 D9") + kGbkHello + Hex("D4 D9")));
 
-    // From a UTF-8 file to another file, quietly; the input stays.
+    // From a UTF-8 file to another file, quietly, in UTF-8; the input stays.
     WriteFile(dir / "u.txt", "\xE4\xBD\xA0\xE5\xA5\xBD x");
     result = RunCli({"--codepage", "936", "replace", "-q", "-o", "v.txt", "x", "", "u.txt"}, dir.Path());
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(ReadFile(dir / "v.txt"), kGbkHello + " ");
+    EXPECT_EQ(ReadFile(dir / "v.txt"), "\xE4\xBD\xA0\xE5\xA5\xBD ");
     EXPECT_EQ(ReadFile(dir / "u.txt"), "\xE4\xBD\xA0\xE5\xA5\xBD x");
 }
 
@@ -86,6 +86,24 @@ TEST(CliConvert, WritesTheCodePageAndReportsLosses)
     EXPECT_EQ(quiet.err, "");
 }
 
+// Only convert converts: the others keep the UTF-8 file as it is, and --strict finds nothing to refuse.
+TEST(CliConvert, OnlyConvertConverts)
+{
+    TempDir dir;
+    WriteFile(dir / "u.txt", kLossy);
+    CliResult result =
+        RunCli({"--codepage", "936", "--strict", "replace", "\xE2\x82\xA9", "x", "u.txt"}, dir.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "brasvel-cli: u.txt: 1 occurrence replaced\n");
+    EXPECT_EQ(ReadFile(dir / "u.txt"), "ab\n\xE4\xBD\xA0 x \xC3\x80 \xEF\xBF\xA9\n");
+    result = RunCli({"--codepage", "936", "--strict", "split", "--parts", "2", "u.txt"}, dir.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const auto pieces = PieceContents(dir / "u.txt");
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0] + pieces[1], ReadFile(dir / "u.txt"));
+}
+
 TEST(CliConvert, StrictLossWritesNothing)
 {
     const struct {
@@ -94,9 +112,6 @@ TEST(CliConvert, StrictLossWritesNothing)
     } cases[] = {
         {{"convert", "u.txt"}, "u.txt: 2 characters have no form in code page 936 (the first, U+20A9"},
         {{"convert", "-o", "out.txt", "u.txt"}, "u.txt: nothing written"},
-        {{"replace", "ab", "cd", "u.txt"}, "u.txt: nothing written"},
-        {{"split", "--parts", "2", "u.txt"}, "u.txt: nothing written"},
-        {{"replace", "\xE2\x82\xA9", "x", "u.txt"}, "OLD: 1 character has no form"},
     };
     for (const auto& c : cases) {
         TempDir dir;
