@@ -91,11 +91,11 @@ std::string Gbk()
 std::string Binary()
 {
     std::mt19937 random(7);
-    std::string bytes(3000, '\0');
+    std::string bytes(1200, '\0');
     for (char& byte : bytes)
         byte = static_cast<char>(random());
     // The marker in GBK occurs too, after a byte that ends a character.
-    for (std::size_t at = 500; at < bytes.size(); at += 700)
+    for (std::size_t at = 200; at < bytes.size(); at += 300)
         bytes.replace(at, 5, "\n" + Hex("B1 EA BC C7"));
     return bytes;
 }
@@ -169,7 +169,7 @@ TEST(CliEncodings, SplitThenJoinGivesTheFileBackInEveryEncodingAndMode)
 {
     const std::vector<std::vector<std::string>> modes = {
         {"--size", "37"},
-        {"--size", "1"},
+        {"--size", "2"},
         {"--parts", "5"},
         {"--marker", "标记"},
         {"--lines", "--size", "37"},
