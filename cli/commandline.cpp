@@ -54,13 +54,12 @@ const char* const kFooter = R"(Commands:
       (by default FILE itself).
 
 Encodings: split, merge, join and replace never change the encoding of a file. A file that begins with
-FF FE is UTF-16, one that begins with EF BB BF or is well-formed UTF-8 is UTF-8, any other is in the ANSI code
-page; text is cut on the characters of its own encoding, a byte-order mark stays in the first piece, and
-split then join gives the file back byte for byte. TEXT, START, END, OLD and NEW are written in the file's
-encoding; one that the encoding cannot hold (a character the code page lacks) is a wrong command line.
-A file of ASCII only is taken as the code page's, and merge --markers takes it together with files in UTF-8
-or the code page; otherwise merge --markers writes the encoding (and mark) of its first file and refuses a
-file in another encoding.
+FF FE is UTF-16 (little-endian), one that begins with EF BB BF or is well-formed UTF-8 is UTF-8, any other is
+in the ANSI code page. Text is cut on the characters of its own encoding, a byte-order mark stays in the
+first piece, and split then join gives the file back byte for byte. TEXT, START, END, OLD and NEW are
+written in the file's encoding; one that it cannot hold (a character the code page lacks) is a wrong
+command line. A file of ASCII only counts as the code page's. merge --markers writes the encoding (and
+mark) of its first file, or of the first that is not ASCII only, and refuses a file in another encoding.
 Only convert converts: characters that the code page lacks are written as '?', others as a best-fit
 character; the conversion report on standard error tells how many and where the first one is, and --strict
 makes such a loss an error.
