@@ -1,0 +1,14 @@
+#include "cliprocess.h"
+#include "reproductions.h"
+
+#include <gtest/gtest.h>
+
+namespace brasvel::test
+{
+
+std::vector<Reproduction> PieceSetReproductions()
+{
+    return {};
+}
+
+} // namespace brasvel::test
