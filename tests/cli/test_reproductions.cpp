@@ -23,6 +23,7 @@ std::vector<Reproduction> AllReproductions()
 class Reproductions : public testing::TestWithParam<Reproduction>
 {
 };
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Reproductions);
 
 TEST_P(Reproductions, NothingLost)
 {
