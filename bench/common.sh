@@ -23,3 +23,16 @@ release_program() {
 
 # median: the median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# timed <times file> <command...>: flushes what earlier runs wrote (neither side pays for the other's dirty
+# pages), runs the command, appends "<seconds> <peak KiB>" to the file, then calls the script's own after_run
+# to remove what the command wrote.
+timed() {
+  local out=$1 start
+  shift
+  sync
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o rss "$@" > /dev/null
+  echo "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') $(cat rss)" >> "$out"
+  after_run
+}

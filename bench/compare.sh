@@ -50,17 +50,7 @@ fresh_folders() {
   ln big.bin novel.txt utf8.txt $big_text tool/
 }
 
-# timed <side> <command...>: appends "<seconds> <peak KiB>" to <side>.times, then removes what it wrote.
-timed() {
-  local side=$1 start
-  shift
-  # Neither side pays for the other's dirty pages being written back.
-  sync
-  start=$EPOCHREALTIME
-  /usr/bin/time -f '%M' -o rss "$@" > /dev/null
-  echo "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') $(cat rss)" >> "$side.times"
-  fresh_folders
-}
+after_run() { fresh_folders; }
 
 # compare <label> <our command> -- <tool command>: runs both `runs` times, alternating, and prints a row.
 compare() {
@@ -71,7 +61,7 @@ compare() {
   tool=("$@")
   rm -f a.times b.times
   for ((i = 0; i < runs; i++)); do
-    if ((i % 2 == 0)); then timed a "${ours[@]}"; timed b "${tool[@]}"; else timed b "${tool[@]}"; timed a "${ours[@]}"; fi
+    if ((i % 2 == 0)); then timed a.times "${ours[@]}"; timed b.times "${tool[@]}"; else timed b.times "${tool[@]}"; timed a.times "${ours[@]}"; fi
   done
   local a b peak
   a=$(cut -d' ' -f1 a.times | median)

@@ -28,16 +28,8 @@ cd "$work"
 echo "Making the novel in $work ..." >&2
 /usr/bin/python3 "$root/bench/make_texts.py" novel.txt
 
-# timed <file> <command...>: appends "<seconds> <peak KiB>" to <file>, then removes what the command wrote.
-timed() {
-  local out=$1 start
-  shift
-  sync
-  start=$EPOCHREALTIME
-  /usr/bin/time -f '%M' -o rss "$@" > /dev/null
-  echo "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') $(cat rss)" >> "$out"
-  find . -type f ! -name novel.txt ! -name rss ! -name '*.times' -delete
-}
+# Each run's pieces and copy go again before the next.
+after_run() { find . -type f ! -name novel.txt ! -name rss ! -name '*.times' -delete; }
 
 echo "| split of a 1 GB GBK text (vs cp)  |     ours |       cp | ratio | our peak memory |"
 echo "|-----------------------------------|----------|----------|-------|-----------------|"

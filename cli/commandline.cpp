@@ -8,7 +8,10 @@
 #include "cli/worksink.h"
 
 #include "platform/codepage.h"
+#include "platform/fileerror.h"
+#include "platform/pathtext.h"
 #include "platform/progress.h"
+#include "split/cut.h"
 
 #include <CLI/CLI.hpp>
 #ifdef _WIN32
@@ -17,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include <charconv>
 #include <new>
 #include <string>
 
@@ -37,21 +41,25 @@ const char* const kFooter = R"(Commands:
       Cuts FILE into FILE_1.ext, FILE_2.ext, ... beside it. Text files (.txt .css .xml .html .shtml .js .htm,
       or --text) are cut as text, never inside a character; other files (or --binary) byte for byte.
       --size: pieces of SIZE bytes (K, M, G: powers of 1024; KB, MB, GB: powers of 1000), the remainder a
-      piece of its own. --parts: N pieces of about equal size. --marker: a piece begins at each occurrence of
-      TEXT. --lines: pieces end after a line break; a line longer than SIZE is cut on a character boundary.
+      piece of its own; none is larger: a text piece ends at the last character boundary within SIZE, and a
+      SIZE smaller than a character of the text is a wrong command line. --parts: N pieces of about equal
+      size. --marker: a piece begins at each occurrence of TEXT. --lines: pieces end after a line break; a
+      line longer than SIZE is cut on a character boundary.
       --checksums: also writes FILE.sha256 (the format of sha256sum) for join. --verbose: names each piece.
   merge -o OUTPUT [--markers START END] FILE...
       Joins the files byte for byte into OUTPUT, or, with --markers, every span from START through the next
-      END of each file's text. OUTPUT may be one of the files.
+      END of each file's text. OUTPUT may be one of the files, or - for standard output. A file that is a
+      pipe is read to its end.
   join MANIFEST [-o OUTPUT]
       Checks every piece listed in MANIFEST (written by split --checksums) and, only when all are intact,
       joins them into OUTPUT (by default MANIFEST without .sha256).
   replace [-o OUTPUT] OLD NEW FILE
       Replaces every occurrence of OLD by NEW in FILE's text and writes it to OUTPUT (by default FILE
-      itself); tells how many occurrences it replaced.
+      itself, - for standard output); tells how many occurrences it replaced. When OLD does not occur,
+      nothing is written and the exit status is 1.
   convert [-o OUTPUT] FILE
       Writes FILE's text (UTF-8, or UTF-16 or UTF-8 with a byte-order mark) in the ANSI code page to OUTPUT
-      (by default FILE itself).
+      (by default FILE itself, - for standard output).
 
 Encodings: split, merge, join and replace never change the encoding of a file. A file that begins with
 FF FE is UTF-16 (little-endian), one that begins with EF BB BF or is well-formed UTF-8 is UTF-8, any other is
@@ -63,8 +71,24 @@ mark) of its first file, or of the first that is not ASCII only, and refuses a f
 Only convert converts: characters that the code page lacks are written as '?', others as a best-fit
 character; the conversion report on standard error tells how many and where the first one is, and --strict
 makes such a loss an error.
-Exit status: 0 success, 1 the work failed or found nothing to do, 2 a wrong command line, 130 cancelled
-(Ctrl-C or SIGTERM; nothing of the run remains).)";
+--codepage takes the ANSI code pages 874, 932, 936, 949, 950 and 1250 to 1258.
+Exit status: 0 success, 1 the work failed or found nothing to do (nothing is written then), 2 a wrong
+command line, 130 cancelled (Ctrl-C, SIGTERM or SIGHUP, also while waiting on a pipe; nothing of the run
+remains).)";
+
+// -o "" names no file; it is no way to ask for the default.
+const CLI::Validator kNamesAFile(
+    [](const std::string& name) { return name.empty() ? std::string("an empty name names no file") : std::string(); },
+    "", "NAMES_A_FILE");
+
+// CLI11 would clamp a count beyond the type's range.
+const CLI::Validator kCountable(
+    [](const std::string& text) {
+        std::int64_t count = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+        return error == std::errc::result_out_of_range ? text + " is too large a number" : std::string();
+    },
+    "", "COUNTABLE");
 
 void DefineCommands(CLI::App& app, Request& request)
 {
@@ -83,7 +107,7 @@ void DefineCommands(CLI::App& app, Request& request)
 
     CLI::App* split = app.add_subcommand("split", "Cut a file into numbered pieces");
     split->add_option("--size", request.size, "Pieces of SIZE bytes")->type_name("SIZE");
-    split->add_option("--parts", request.parts, "N pieces of about equal size")->type_name("N");
+    split->add_option("--parts", request.parts, "N pieces of about equal size")->type_name("N")->check(kCountable);
     split->add_option("--marker", request.marker, "A piece begins at each occurrence of TEXT")
         ->type_name("TEXT");
     split->add_flag("--lines", request.lines, "Pieces end after a line break (with --size or --parts)");
@@ -94,7 +118,10 @@ void DefineCommands(CLI::App& app, Request& request)
     split->add_option("FILE", request.file, "The file to cut")->required();
 
     CLI::App* merge = app.add_subcommand("merge", "Join files into one");
-    merge->add_option("-o,--output", request.output, "The file to write")->required()->type_name("OUTPUT");
+    merge->add_option("-o,--output", request.output, "The file to write (- for standard output)")
+        ->required()
+        ->type_name("OUTPUT")
+        ->check(kNamesAFile);
     merge->add_option("--markers", request.markers, "Gather the spans from START through END")
         ->expected(2)
         ->allow_extra_args(false)
@@ -106,15 +133,17 @@ void DefineCommands(CLI::App& app, Request& request)
     join->add_option("-o,--output", request.output, "The file to write")->type_name("OUTPUT");
 
     CLI::App* replace = app.add_subcommand("replace", "Replace a string in a text file");
-    replace->add_option("-o,--output", request.output, "The file to write (default: FILE)")
-        ->type_name("OUTPUT");
+    replace->add_option("-o,--output", request.output, "The file to write (default: FILE; - for standard output)")
+        ->type_name("OUTPUT")
+        ->check(kNamesAFile);
     replace->add_option("OLD", request.oldString, "The string to replace")->required();
     replace->add_option("NEW", request.newString, "What replaces it (may be empty)")->required();
     replace->add_option("FILE", request.file, "The text file")->required();
 
     CLI::App* convert = app.add_subcommand("convert", "Write a text file in the ANSI code page");
-    convert->add_option("-o,--output", request.output, "The file to write (default: FILE)")
-        ->type_name("OUTPUT");
+    convert->add_option("-o,--output", request.output, "The file to write (default: FILE; - for standard output)")
+        ->type_name("OUTPUT")
+        ->check(kNamesAFile);
     convert->add_option("FILE", request.file, "The text file")->required();
     // Set last, so that the commands' own help does not repeat it.
     app.footer(kFooter);
@@ -134,11 +163,18 @@ void SelectCodePage(const Request& request)
         platform::SetAnsiCodePageFromEnvironment();
         return;
     }
+    // The pages whose characters are one byte or a lead byte and one more: the cuts know no others (UTF-16,
+    // UTF-8 and GB18030 are no ANSI code pages).
+    const unsigned page = *request.codePage;
+    if (!(page == 874 || page == 932 || page == 936 || page == 949 || page == 950 ||
+          (page >= 1250 && page <= 1258)))
+        throw UsageError("--codepage: " + std::to_string(page) +
+                         " is no ANSI code page; it takes 874, 932, 936, 949, 950 and 1250 to 1258");
     try {
         // A page asked for by number has its own lead bytes, whatever the locale's language.
-        platform::SetAnsiCodePage(*request.codePage);
+        platform::SetAnsiCodePage(page);
     } catch (const std::runtime_error&) {
-        throw UsageError("--codepage: no code page " + std::to_string(*request.codePage));
+        throw UsageError("--codepage: code page " + std::to_string(page) + " is not available here");
     }
 }
 
@@ -166,6 +202,17 @@ int Dispatch(const Request& request, WorkSink& sink)
     return RunConvert(request, sink);
 }
 
+// A write that failed, named as the user knows the file, with the system's reason.
+std::string WriteErrorText(const platform::StreamWriteError& e)
+{
+    if (e.Path().empty())
+        return ErrorText(e.what());
+    return platform::TextOfPath(e.Path()) + ": " +
+           (e.Error() != 0 ? platform::SystemReason(e.Error()) : std::string("write error"));
+}
+
+int RunWork(const Request& request);
+
 } // namespace
 
 int RunCommandLine(int argc, char* argv[])
@@ -176,7 +223,7 @@ int RunCommandLine(int argc, char* argv[])
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
-        return app.exit(e); // --help, --version
+        return CloseStandardOutput(app.exit(e)); // --help, --version
     } catch (const CLI::ParseError& e) {
         const std::vector<CLI::App*> commands = app.get_subcommands();
         if (commands.empty() && !app.remaining().empty())
@@ -185,7 +232,14 @@ int RunCommandLine(int argc, char* argv[])
                                       : commands.front()->get_name() + ": " + e.what());
     }
     request.command = app.get_subcommands().front()->get_name();
+    return CloseStandardOutput(RunWork(request));
+}
 
+namespace
+{
+
+int RunWork(const Request& request)
+{
     ProgressLine line((ErrorIsTerminal() || request.progress) && !request.noProgress);
     LossReport report(request.strict, request.quiet);
     WorkSink sink(line, report);
@@ -199,6 +253,9 @@ int RunCommandLine(int argc, char* argv[])
     } catch (const UsageError& e) {
         line.Clear();
         return Usage(e.what());
+    } catch (const split::PieceSmallerThanCharacter& e) {
+        line.Clear();
+        return Usage(std::string("split: --size: ") + e.what() + "; give a larger size");
     } catch (const platform::OperationCancelled&) {
         line.Clear();
         return kCancelled;
@@ -206,6 +263,11 @@ int RunCommandLine(int argc, char* argv[])
         line.Clear();
         for (const std::string& message : e.Lines())
             Say(message);
+        return kFailed;
+    } catch (const platform::StreamWriteError& e) {
+        line.Clear();
+        report.Print();
+        Say(WriteErrorText(e));
         return kFailed;
     } catch (const std::bad_alloc&) {
         line.Clear();
@@ -218,5 +280,7 @@ int RunCommandLine(int argc, char* argv[])
         return kFailed;
     }
 }
+
+} // namespace
 
 } // namespace brasvel::cli

@@ -95,6 +95,7 @@ int RunSplit(const Request& request, WorkSink& sink)
     }
     // A command line that asks for pieces of a size gets none larger, on the byte route too.
     options.remainderApart = true;
+    options.noneLarger = true;
     options.pieceCount = &count;
     split::CutOutcome outcome;
     if (pieceSize)
@@ -111,7 +112,8 @@ int RunSplit(const Request& request, WorkSink& sink)
         throw WorkFailed(
             input + ": " +
             (pieceSize ? "not larger than the piece size, nothing to cut"
-                       : "too small for " + std::to_string(*request.parts) + " parts, nothing to cut"));
+                       : "too small for " + std::to_string(*request.parts) +
+                                 (*request.parts == 1 ? " part" : " parts") + ", nothing to cut"));
     case split::CutOutcome::MarkerNotFound:
         throw WorkFailed(input + ": the marker does not occur, nothing to cut");
     case split::CutOutcome::Done:

@@ -155,11 +155,13 @@ void OutputFile::Write(const char* data, std::size_t count)
 {
     while (count > 0) {
         const ssize_t n = ::write(m_fd, data, std::min(count, kBlock));
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
+            StopIfInterruptCancels();
             continue;
+        }
         if (n <= 0) {
             m_failed = true;
-            throw StreamWriteError();
+            throw StreamWriteError(m_requested, n < 0 ? errno : ENOSPC);
         }
         data += n;
         count -= static_cast<std::size_t>(n);
@@ -174,8 +176,10 @@ void OutputFile::Finish()
         return;
     m_finished = true;
     // After the writing: a write by an ordinary user clears set-id bits.
-    if (m_replaced)
+    if (m_replaced) {
         KeepOwnerAndMode(m_fd, *m_replaced);
+        KeepExtendedAttributes(m_fd, m_target);
+    }
     // A file without a name lives only through its descriptor until it gets one.
     if (!m_unnamed)
         CloseTemporary();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace brasvel::split
@@ -33,11 +34,22 @@ struct CutOptions {
     // By size on the byte route: the remainder is a piece of its own, as on the text route, so that no
     // piece is larger than pieceSize; otherwise the last piece takes it.
     bool remainderApart = false;
+    // By size on the text route: a piece ends at the last character boundary within pieceSize, so that none
+    // is larger, instead of taking the rest of a character cut; a character larger than pieceSize throws
+    // PieceSmallerThanCharacter. Needs ownEncoding.
+    bool noneLarger = false;
     // Told the number of pieces written, if given.
     std::int64_t* pieceCount = nullptr;
     // When given (what EncodingOfFile said of the input), the text routes cut the file's own bytes, mark
     // and all, on the characters of its encoding, and convert nothing: the pieces joined are the file.
     std::optional<textio::FileEncoding> ownEncoding;
+};
+
+// CutOptions::noneLarger met a character that a piece of pieceSize bytes cannot hold; nothing is written.
+class PieceSmallerThanCharacter : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // Pieces of `pieceSize` bytes; `fileSize` is what FileSizeOf gave for the input. TooSmall (nothing

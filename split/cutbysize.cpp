@@ -16,10 +16,11 @@ namespace
 {
 
 // Pieces of pieceSize bytes, and the rest of the character where a piece would end inside one (in the code
-// page one more byte where a piece, judged on its own, ends on a lead byte) and the Text goes on; piece
-// number maxPieces takes all the rest. An empty Text gives one empty piece. Returns the number of pieces.
+// page one more byte where a piece, judged on its own, ends on a lead byte) and the Text goes on; or, when
+// `noneLarger`, pieces that end at the last character boundary within pieceSize. Piece number maxPieces
+// takes all the rest. An empty Text gives one empty piece. Returns the number of pieces.
 std::int64_t CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pieceSize,
-                           std::int64_t maxPieces)
+                           std::int64_t maxPieces, bool noneLarger = false)
 {
     std::int64_t number = 0;
     do {
@@ -28,6 +29,15 @@ std::int64_t CutIntoPieces(PieceCursor& text, PieceSet& pieces, std::int64_t pie
         if (++number == maxPieces) {
             text.MoveInto(piece, std::numeric_limits<std::int64_t>::max());
             break;
+        }
+        if (noneLarger) {
+            const std::int64_t whole = text.WholeCharactersWithin(pieceSize);
+            if (whole == 0)
+                throw PieceSmallerThanCharacter("a piece of " + std::to_string(pieceSize) +
+                                                (pieceSize == 1 ? " byte" : " bytes") +
+                                                " cannot hold a character of the text");
+            text.MoveInto(piece, whole);
+            continue;
         }
         text.MoveInto(piece, pieceSize);
         if (const std::int64_t rest = text.RestOfCharacter())
@@ -68,8 +78,8 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
         PieceSet pieces(inputPath);
         PieceCursor cursor(text);
         // No limit on the count: the remainder is a piece of its own and nothing is dropped.
-        TellCount(options,
-                  CutIntoPieces(cursor, pieces, pieceSize, std::numeric_limits<std::int64_t>::max()));
+        TellCount(options, CutIntoPieces(cursor, pieces, pieceSize, std::numeric_limits<std::int64_t>::max(),
+                                         options.noneLarger && text.IsFileBytes()));
         pieces.Commit();
     });
     progress.Finish();

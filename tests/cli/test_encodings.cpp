@@ -18,17 +18,6 @@ namespace fs = std::filesystem;
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 const std::string kUtf16Mark = "\xFF\xFE";
 
-// The units as the bytes of UTF-16 little-endian.
-std::string Utf16(std::u16string_view units)
-{
-    std::string bytes;
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
 // Lines of Chinese, a character outside the BMP (four bytes in UTF-8, a surrogate pair in UTF-16), CR LF
 // breaks, a marker, and a line longer than a piece.
 std::u16string Units()
@@ -114,7 +103,7 @@ std::vector<Input> Inputs()
         {"gbk.txt", Kind::Gbk, Gbk()},
         {"utf8.txt", Kind::Utf8, Utf8(Units())},
         {"utf8mark.txt", Kind::Utf8Mark, kUtf8Mark + Utf8(Units())},
-        {"utf16.txt", Kind::Utf16, kUtf16Mark + Utf16(Units())},
+        {"utf16.txt", Kind::Utf16, kUtf16Mark + Utf16Bytes(Units())},
         {"data.bin", Kind::Binary, Binary()},
     };
 }
@@ -237,15 +226,15 @@ TEST(CliEncodings, ReplaceKeepsTheEncodingAndMatchesOnItsCharacters)
         // Under 936 the lead-byte rule would take AD 41 for one character.
         {"utf-8 is no code page", Utf8(u"中A"), {"A", "B"}, Utf8(u"中B"), "1 occurrence"},
         {"utf-16",
-         kUtf16Mark + Utf16(u"你好\U0001F600 世界"),
+         kUtf16Mark + Utf16Bytes(u"你好\U0001F600 世界"),
          {"世界", "😀"},
-         kUtf16Mark + Utf16(u"你好\U0001F600 \U0001F600"),
+         kUtf16Mark + Utf16Bytes(u"你好\U0001F600 \U0001F600"),
          "1 occurrence"},
         // 42 41 00 4E: "A" is 41 00, here at an odd offset across two characters.
         {"utf-16 odd offset",
-         kUtf16Mark + Utf16(u"\u4142\u4E00A"),
+         kUtf16Mark + Utf16Bytes(u"\u4142\u4E00A"),
          {"A", "B"},
-         kUtf16Mark + Utf16(u"\u4142\u4E00B"),
+         kUtf16Mark + Utf16Bytes(u"\u4142\u4E00B"),
          "1 occurrence"},
         {"gbk", Hex("C4 E3 BA C3 20 41"), {"A", "你"}, Hex("C4 E3 BA C3 20 C4 E3"), "1 occurrence"},
     };
@@ -311,8 +300,8 @@ TEST(CliEncodings, MergeByMarkersWritesTheEncodingOfItsFirstFile)
 {
     const std::string utf8a = Utf8(u"前 <b>你好</b> 后\n");
     const std::string utf8b = kUtf8Mark + Utf8(u"<b>\U0001F600</b>");
-    const std::string utf16a = kUtf16Mark + Utf16(u"前 <b>你好</b> 后\n");
-    const std::string utf16b = kUtf16Mark + Utf16(u"<b>\U0001F600</b>");
+    const std::string utf16a = kUtf16Mark + Utf16Bytes(u"前 <b>你好</b> 后\n");
+    const std::string utf16b = kUtf16Mark + Utf16Bytes(u"<b>\U0001F600</b>");
     const std::string gbk = Hex("C7 B0 20") + "<b>" + Hex("C4 E3") + "</b>";
     const std::string ascii = "x <b>ascii</b>";
     const struct {
@@ -325,7 +314,7 @@ TEST(CliEncodings, MergeByMarkersWritesTheEncodingOfItsFirstFile)
         {"utf-16 keeps its mark",
          {{"a", utf16a}, {"b", utf16b}},
          0,
-         kUtf16Mark + Utf16(u"<b>你好</b><b>\U0001F600</b>")},
+         kUtf16Mark + Utf16Bytes(u"<b>你好</b><b>\U0001F600</b>")},
         {"ascii goes with utf-8", {{"a", ascii}, {"b", utf8b}}, 0, Utf8(u"<b>ascii</b><b>\U0001F600</b>")},
         {"utf-16 and utf-8",
          {{"a", utf16a}, {"b", utf8a}},

@@ -20,19 +20,10 @@ using brasvel::platform::TextOfPath;
 using brasvel::test::PieceContents;
 using brasvel::test::TempDir;
 using brasvel::test::ToHex;
+using brasvel::test::Utf16Bytes;
 using brasvel::test::WriteFile;
 using brasvel::textio::CharacterForm;
 namespace textio = brasvel::textio;
-
-std::string Utf16(std::u16string_view units)
-{
-    std::string bytes;
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
 
 // Where a character begins (and the end), read plainly from the whole file.
 std::vector<bool> Boundaries(std::string_view file, CharacterForm form)
@@ -171,8 +162,10 @@ std::vector<Sample> Samples()
     return {
         {"utf-8", utf8, CharacterForm::Utf8, "\xE4\xB8\x96"},
         {"utf-8 mark", "\xEF\xBB\xBF" + utf8 + utf8, CharacterForm::Utf8, "\xF0\x9F\x98\x80"},
-        {"utf-16", "\xFF\xFE" + Utf16(text) + Utf16(text), CharacterForm::Utf16, Utf16(u"\U0001F600")},
-        {"utf-16 odd", "\xFF\xFE" + Utf16(odd) + Utf16(odd) + "A", CharacterForm::Utf16, Utf16(u"\n")},
+        {"utf-16", "\xFF\xFE" + Utf16Bytes(text) + Utf16Bytes(text), CharacterForm::Utf16,
+         Utf16Bytes(u"\U0001F600")},
+        {"utf-16 odd", "\xFF\xFE" + Utf16Bytes(odd) + Utf16Bytes(odd) + "A", CharacterForm::Utf16,
+         Utf16Bytes(u"\n")},
     };
 }
 

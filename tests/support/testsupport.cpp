@@ -89,6 +89,16 @@ std::string ToHex(std::string_view bytes)
     return out;
 }
 
+std::string Utf16Bytes(std::u16string_view units)
+{
+    std::string bytes;
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 std::string ReasonText(Reason reason)
 {
 #ifdef _WIN32

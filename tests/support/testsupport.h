@@ -30,6 +30,8 @@ private:
 std::string Hex(std::string_view spaced);
 // The bytes as "41 C4 E3", for readable failures.
 std::string ToHex(std::string_view bytes);
+// UTF-16 units as the bytes of UTF-16 little-endian.
+std::string Utf16Bytes(std::u16string_view units);
 
 // The system's reasons in the file errors' messages: strerror's words on POSIX, FormatMessageW's on Windows.
 enum class Reason {
