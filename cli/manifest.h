@@ -12,15 +12,18 @@ namespace brasvel::cli
 {
 
 struct ManifestEntry {
-    std::string digest; // 64 lowercase hex digits
-    std::string name;   // relative to the manifest's folder
+    std::string digest;    // 64 lowercase hex digits
+    std::string name;      // relative to the manifest's folder
+    std::int64_t line = 0; // where it stands in the manifest, from 1
 };
 
 // The line for one file, with its line break.
 std::string ManifestLine(const ManifestEntry& entry);
 
-// The entries of a manifest's content; a line that is not one gives its number (from 1) in `badLine`.
-// Accepts sha256sum's binary mark ('*' before the name) and uppercase digits.
+// The entries of a manifest's content, as `sha256sum -c --strict` reads them: lines end in LF or CR LF,
+// empty lines and lines that begin with '#' are skipped, blanks may lead a line, the binary mark ('*'
+// before the name), uppercase digits and the tagged form "SHA256 (<name>) = <hex>" are accepted. A line
+// that is none of these gives its number (from 1) in `badLine`; a manifest without entries gives 0.
 std::optional<std::vector<ManifestEntry>> ParseManifest(std::string_view content, std::int64_t& badLine);
 
 } // namespace brasvel::cli

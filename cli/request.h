@@ -22,6 +22,9 @@ struct Request {
     bool binary = false;
     bool verbose = false;
 
+    // join
+    bool allowOutside = false; // pieces may lie outside the manifest's folder
+
     std::string file;                 // split, replace, convert; the manifest of join
     std::vector<std::string> files;   // merge
     std::string output;               // -o, empty when not given

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace
 {
 using namespace brasvel::test;
@@ -92,9 +94,9 @@ TEST(CliChecksums, AMalformedManifestNamesItsLine)
         std::string says;
     } cases[] = {
         {"set.sha256", good + good, 0, ""},
-        {"set.sha256", good + "ba7816bf  a\n", 1, "set.sha256:2: "},
-        {"set.sha256", good + "\n" + good, 1, "set.sha256:2: "},
-        {"set.sha256", "", 1, "set.sha256:1: "},
+        {"set.sha256", good + "ba7816bf  a\n", 1, "brasvel-cli: set.sha256:2: not a line of the form"},
+        {"set.sha256", "\n# nothing but a comment\n", 1, "brasvel-cli: set.sha256: lists no pieces.\n"},
+        {"set.sha256", "", 1, "brasvel-cli: set.sha256: lists no pieces.\n"},
         {"set.txt", good, 2, "name the output with -o"},
     };
     for (const auto& c : cases) {
@@ -104,6 +106,67 @@ TEST(CliChecksums, AMalformedManifestNamesItsLine)
         EXPECT_NE(join.err.find(c.says), std::string::npos) << join.err;
     }
     EXPECT_EQ(ReadFile(dir / "set"), "abcabc");
+}
+
+// join takes exactly the lines that `sha256sum -c --strict` takes, and finds the same files by them.
+TEST(CliChecksums, JoinReadsTheLinesThatSha256sumChecks)
+{
+    const std::string hex = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    std::string upper = hex;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const struct {
+        const char* name;
+        std::string line; // without its line break
+        bool taken;
+    } cases[] = {
+        {"two spaces", hex + "  a", true},
+        {"binary mark", hex + " *a", true},
+        {"one space", hex + " a", true},
+        {"a tab", hex + "\ta", true},
+        {"uppercase digits", upper + "  a", true},
+        {"leading blanks", " \t" + hex + "  a", true},
+        {"escaped name", "\\" + hex + "  a\\\\b", true},
+        {"tagged", "SHA256 (a) = " + hex, true},
+        {"tagged, tight", "SHA256(a)=" + hex, true},
+        {"tagged, tabs", "SHA256 (a)\t=\t" + upper, true},
+        {"tagged, a parenthesis in the name", "SHA256 (a) b) = " + hex, true},
+        {"tagged, escaped", "\\SHA256 (a\\\\b) = " + hex, true},
+        {"blanks before a comment", "  # note", false},
+        {"blanks only", " ", false},
+        {"no blank after the digits", hex + "*a", false},
+        {"63 digits", hex.substr(1) + "  a", false},
+        {"no name", hex + "  ", false},
+        {"an unknown escape", "\\" + hex + "  a\\tb", false},
+        {"tagged, two spaces after the tag", "SHA256  (a) = " + hex, false},
+        {"tagged, another algorithm", "MD5 (a) = " + hex, false},
+        {"tagged, lowercase tag", "sha256 (a) = " + hex, false},
+        {"tagged, a blank after the digits", "SHA256 (a) = " + hex + " ", false},
+        {"a form feed first", "\f" + hex + "  a", false},
+    };
+    for (const auto& c : cases) {
+        // A backslash separates folders on Windows.
+        if (RunsAnotherBuild() && c.taken && c.line.find("\\\\") != std::string::npos)
+            continue;
+        for (const char* end : {"\n", "\r\n"}) {
+            TempDir dir;
+            WriteFile(dir / "a", "abc");
+            WriteFile(dir / "a) b", "abc");
+            WriteFile(dir / "a\\b", "abc");
+            WriteFile(dir / "set.sha256", "# first\n\n" + c.line + end);
+            const CliResult check = RunCli({"-c", "--strict", "set.sha256"}, dir.Path(), "sha256sum");
+            EXPECT_EQ(check.status == 0, c.taken) << c.name << ": sha256sum " << check.err;
+            const CliResult join = RunCli({"join", "set.sha256"}, dir.Path());
+            if (c.taken) {
+                EXPECT_EQ(join.status, 0) << c.name << ": " << join.err;
+                EXPECT_EQ(ReadFile(dir / "set"), "abc") << c.name;
+            } else {
+                EXPECT_EQ(join.status, 1) << c.name;
+                EXPECT_NE(join.err.find("set.sha256:3: "), std::string::npos) << c.name << ": " << join.err;
+                EXPECT_FALSE(fs::exists(dir / "set")) << c.name;
+            }
+        }
+    }
 }
 
 } // namespace
