@@ -50,9 +50,11 @@ const char* const kFooter = R"(Commands:
       Joins the files byte for byte into OUTPUT, or, with --markers, every span from START through the next
       END of each file's text. OUTPUT may be one of the files, or - for standard output. A file that is a
       pipe is read to its end.
-  join MANIFEST [-o OUTPUT]
-      Checks every piece listed in MANIFEST (written by split --checksums) and, only when all are intact,
-      joins them into OUTPUT (by default MANIFEST without .sha256).
+  join [--allow-outside] MANIFEST [-o OUTPUT]
+      Checks every piece listed in MANIFEST (written by split --checksums, or any file that sha256sum -c
+      reads) and, only when all are intact, joins them into OUTPUT (by default MANIFEST without .sha256).
+      A piece must be a regular file in MANIFEST's folder or below it; a name that leads elsewhere (an
+      absolute name, '..', a symbolic link) is refused before anything is read, unless --allow-outside.
   replace [-o OUTPUT] OLD NEW FILE
       Replaces every occurrence of OLD by NEW in FILE's text and writes it to OUTPUT (by default FILE
       itself, - for standard output); tells how many occurrences it replaced. When OLD does not occur,
@@ -131,6 +133,8 @@ void DefineCommands(CLI::App& app, Request& request)
     CLI::App* join = app.add_subcommand("join", "Check and join a piece set written by split --checksums");
     join->add_option("MANIFEST", request.file, "The .sha256 file")->required();
     join->add_option("-o,--output", request.output, "The file to write")->type_name("OUTPUT");
+    join->add_flag("--allow-outside", request.allowOutside,
+                   "Pieces may lie outside MANIFEST's folder (still regular files only)");
 
     CLI::App* replace = app.add_subcommand("replace", "Replace a string in a text file");
     replace->add_option("-o,--output", request.output, "The file to write (default: FILE; - for standard output)")
