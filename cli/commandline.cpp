@@ -21,7 +21,9 @@
 #endif
 
 #include <charconv>
+#include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 
 namespace brasvel::cli
@@ -227,7 +229,11 @@ int RunCommandLine(int argc, char* argv[])
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
-        return CloseStandardOutput(app.exit(e)); // --help, --version
+        // --help, --version: written so that a failed write is told with its reason.
+        std::ostringstream text;
+        const int status = app.exit(e, text, std::cerr);
+        WriteOut(text.str());
+        return CloseStandardOutput(status);
     } catch (const CLI::ParseError& e) {
         const std::vector<CLI::App*> commands = app.get_subcommands();
         if (commands.empty() && !app.remaining().empty())

@@ -21,38 +21,30 @@ namespace brasvel::cli
 namespace
 {
 
-// FILE.sha256 beside the pieces, written after them. The pieces are read back, so the digests are of what
-// is on disk.
-void WriteChecksums(const std::string& input, std::int64_t count, WorkSink& sink)
+// FILE.sha256, part of the set: the finished pieces are read back before any is put in place, so the
+// digests are of what is on disk, and the list goes in place with the pieces or not at all.
+split::Companion Checksums(const std::string& input, WorkSink& sink)
 {
-    std::int64_t total = 0;
-    for (std::int64_t number = 1; number <= count; ++number) {
-        std::error_code ec;
-        total +=
-            static_cast<std::int64_t>(std::filesystem::file_size(split::PieceFileName(input, number), ec));
-    }
-    platform::Progress progress(&sink, total);
-    std::string manifest;
-    for (std::int64_t number = 1; number <= count; ++number) {
-        const std::filesystem::path piece = split::PieceFileName(input, number);
-        platform::InputFile file(piece);
-        Sha256 digest;
-        ReadBlocks(file, digest, progress, [](const char*, std::size_t) {});
-        manifest += ManifestLine({digest.HexDigest(), platform::TextOfPath(piece.filename())});
-    }
-    platform::OutputFile out(platform::PathFromText(input + ".sha256"));
-    out.Write(manifest.data(), manifest.size());
-    out.Commit();
-    progress.Finish();
-}
-
-// Pieces of a run that cannot be completed go again, so that nothing of it remains.
-void RemovePieces(const std::string& input, std::int64_t count)
-{
-    for (std::int64_t number = 1; number <= count; ++number) {
-        std::error_code ec;
-        std::filesystem::remove(split::PieceFileName(input, number), ec);
-    }
+    return {platform::PathFromText(input + ".sha256"),
+            [&input, &sink](const split::FinishedPieces& pieces, platform::OutputFile& out) {
+                std::int64_t total = 0;
+                for (std::int64_t number = 1; number <= pieces.Count(); ++number) {
+                    std::error_code ec;
+                    const auto size = std::filesystem::file_size(pieces.PathOf(number), ec);
+                    total += ec ? 0 : static_cast<std::int64_t>(size);
+                }
+                platform::Progress progress(&sink, total);
+                for (std::int64_t number = 1; number <= pieces.Count(); ++number) {
+                    platform::InputFile file(pieces.PathOf(number));
+                    Sha256 digest;
+                    ReadBlocks(file, digest, progress, [](const char*, std::size_t) {});
+                    const std::string line =
+                        ManifestLine({digest.HexDigest(),
+                                      platform::TextOfPath(split::PieceFileName(input, number).filename())});
+                    out.Write(line.data(), line.size());
+                }
+                progress.Finish();
+            }};
 }
 
 } // namespace
@@ -97,6 +89,8 @@ int RunSplit(const Request& request, WorkSink& sink)
     options.remainderApart = true;
     options.noneLarger = true;
     options.pieceCount = &count;
+    if (request.checksums)
+        options.companion = Checksums(input, sink);
     split::CutOutcome outcome;
     if (pieceSize)
         outcome = request.lines ? split::CutLinesBySize(input, fileSize, *pieceSize, &sink, options)
@@ -109,23 +103,14 @@ int RunSplit(const Request& request, WorkSink& sink)
 
     switch (outcome) {
     case split::CutOutcome::TooSmall:
-        throw WorkFailed(
-            input + ": " +
-            (pieceSize ? "not larger than the piece size, nothing to cut"
-                       : "too small for " + std::to_string(*request.parts) +
-                                 (*request.parts == 1 ? " part" : " parts") + ", nothing to cut"));
+        throw WorkFailed(input + ": " +
+                         (pieceSize ? "not larger than the piece size, nothing to cut"
+                                    : "too small for " + std::to_string(*request.parts) +
+                                          (*request.parts == 1 ? " part" : " parts") + ", nothing to cut"));
     case split::CutOutcome::MarkerNotFound:
         throw WorkFailed(input + ": the marker does not occur, nothing to cut");
     case split::CutOutcome::Done:
         break;
-    }
-    if (request.checksums) {
-        try {
-            WriteChecksums(input, count, sink);
-        } catch (...) {
-            RemovePieces(input, count);
-            throw;
-        }
     }
     if (request.verbose) {
         sink.Line().Clear();

@@ -19,8 +19,10 @@ namespace brasvel::platform
 // The system's handle of an open file: a descriptor on POSIX, a HANDLE on Windows.
 #ifdef _WIN32
 using NativeFile = void*;
+inline NativeFile const kNoFile = reinterpret_cast<NativeFile>(static_cast<std::intptr_t>(-1));
 #else
 using NativeFile = int;
+constexpr NativeFile kNoFile = -1;
 #endif
 
 // An existing file opened for reading; others may go on reading and writing it.
@@ -65,7 +67,10 @@ class OutputFile
 public:
     // Throws FileCreateError when the target cannot be created or replaced (missing folder, read-only file,
     // a directory, a name the system rejects, a pipe nobody reads, a link planted by another user).
-    explicit OutputFile(const std::filesystem::path& target);
+    // A temporary file that needs a name gets it in `temporaryFolder` when one is given (it must be on the
+    // target's file system), else in the target's folder.
+    explicit OutputFile(const std::filesystem::path& target,
+                        const std::filesystem::path& temporaryFolder = {});
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -75,9 +80,22 @@ public:
     // Ends the writing and reports a failed write or close. The bytes stay in the temporary file until
     // Commit; one without a name keeps its descriptor, all others are closed. Throws StreamWriteError.
     void Finish();
-    // For runs that hold many finished files until one common commit: gives a finished temporary file
-    // without a name a hidden one, so that it needs no descriptor. Throws StreamWriteError.
-    void Park();
+    // For runs that hold many finished files until one common commit (see StagedFile). Whether the finished
+    // content may leave this object: an ordinary file to be renamed over its target, which is the name given.
+    bool Detachable() const;
+    // Of a Detachable file: its descriptor when the temporary file has no name (the object forgets it),
+    // else kNoFile and nothing changes.
+    NativeFile TakeUnnamed();
+    // Of a Detachable file: gives the temporary file the name `to` (new, in the folder of the temporary file
+    // or of the target) and forgets it. Throws StreamWriteError.
+    void MoveTo(const std::filesystem::path& to);
+    // A name under which the finished content can be read before Commit; empty for a file written directly.
+    std::filesystem::path ContentPath() const;
+    // Before a commit of several files: makes sure now that Commit will find room and a writable target, so
+    // that a set fails before any of it is put in place. Throws FileCreateError, StreamWriteError.
+    void Reserve();
+    // Whether Commit copies into the target in place (the one kind of commit that can fail half way).
+    bool CommitsInPlace() const;
     // Finishes if not yet done and puts the written bytes in place of the target. Throws StreamWriteError,
     // FileCreateError, or ContentKeptError when copying into the target in place failed half way.
     void Commit();
@@ -106,6 +124,7 @@ private:
     int Rename();
     void CopyInPlace();
     void CloseTemporary();
+    int OpenTarget();
 
     std::filesystem::path m_requested; // the name the caller gave, for messages
     std::filesystem::path m_target;    // where the bytes go, links followed
@@ -114,12 +133,35 @@ private:
     Mode m_mode = Mode::Replace;
     int m_fd = -1;
     std::optional<struct stat> m_replaced; // the replaced file's owner and mode, for the new one
+    std::filesystem::path m_namedFolder;   // where a temporary file that needs a name goes
+    int m_reserved = -1;                   // the target opened for writing in place, its room taken
     bool m_existed = false;
     bool m_unnamed = false;
     bool m_finished = false;
     bool m_failed = false;
 #endif
 };
+
+// The finished content of one file of a set, out of its OutputFile: an open descriptor of a file without a
+// name (POSIX), or a file under a name of its own in the set's hidden folder. The set keeps these in
+// bounded memory and commits them with CommitStaged.
+//
+// Before anything is put in place, CheckStaged tells whether the target is still one that the staged file
+// can be renamed over. Throws FileCreateError.
+void CheckStaged(const std::filesystem::path& target);
+// Puts the staged content in place of `target`: the descriptor `unnamed` (closed then) when it is one, else
+// the file named `named`. An unnamed file whose target exists first gets the name `named`. Throws
+// FileCreateError.
+void CommitStaged(NativeFile unnamed, const std::filesystem::path& named,
+                  const std::filesystem::path& target);
+
+// Raises the limit of open files to what the system allows, once, and tells how many descriptors a set may
+// hold open for its files (0 where staged files always have names).
+std::size_t DescriptorsForStaging();
+
+// Creates a new hidden folder "<folder>/.<leaf>.brasvel-XXXXXX" for the staged files of a set. Throws
+// FileCreateError (in the name of `besideFile`).
+std::filesystem::path CreateStagingFolder(const std::filesystem::path& besideFile);
 
 // Copies exactly `count` bytes from the input's position to the output's end, in bounded blocks, adding
 // them to `progress`. Throws StreamReadError when the input ends early, StreamWriteError when the output

@@ -5,6 +5,7 @@
 #include "platform/savetarget.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,7 +77,8 @@ fs::path SystemTemporaryFolder()
 
 } // namespace
 
-OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_target(requested)
+OutputFile::OutputFile(const fs::path& requested, const fs::path& temporaryFolder)
+    : m_requested(requested), m_target(requested), m_namedFolder(temporaryFolder)
 {
     if (const int fd = DescriptorNamed(requested); fd >= 0) {
         m_mode = Mode::Direct;
@@ -107,12 +109,22 @@ OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_ta
         throw FileCreateError(requested, errno);
 
     const fs::path folder = FolderOf(m_target);
+    if (m_namedFolder.empty())
+        m_namedFolder = folder;
     const long nameMax = NameMax(folder);
     if (nameMax > 0 && m_target.filename().native().size() > static_cast<std::size_t>(nameMax))
         throw FileCreateError(requested, ENAMETOOLONG);
 
     // Renaming over a file would cut its other hard links off the new content.
     if (m_existed && st.st_nlink > 1)
+        m_mode = Mode::InPlace;
+    // Another user's file in a sticky folder cannot be renamed over; known now, its room is taken before a
+    // set commits.
+    struct stat folderStat {
+    };
+    if (m_existed && ::geteuid() != 0 && st.st_uid != ::geteuid() &&
+        ::stat(folder.c_str(), &folderStat) == 0 && (folderStat.st_mode & S_ISVTX) &&
+        folderStat.st_uid != ::geteuid())
         m_mode = Mode::InPlace;
     // A new file gets the mode an ordinary create would give it, through the umask; a replaced one keeps its
     // own.
@@ -121,7 +133,8 @@ OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_ta
         if (!m_existed || !MayWriteInPlaceAfter(error))
             throw FileCreateError(requested, error);
         m_mode = Mode::InPlace;
-        if (OpenTemporary(SystemTemporaryFolder(), 0600) != 0)
+        m_namedFolder = SystemTemporaryFolder();
+        if (OpenTemporary(m_namedFolder, 0600) != 0)
             throw FileCreateError(requested, error);
     }
     if (m_existed && m_mode == Mode::Replace)
@@ -132,6 +145,8 @@ OutputFile::~OutputFile()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_reserved >= 0)
+        ::close(m_reserved);
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
 }
@@ -147,7 +162,7 @@ int OutputFile::OpenTemporary(const fs::path& folder, mode_t mode)
     if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT || errno == ENOTDIR)
         return errno;
     // The file system cannot make a file without a name: it gets a hidden one.
-    m_fd = CreateTemporary(folder, O_RDWR, mode, m_temporary);
+    m_fd = CreateTemporary(m_namedFolder, O_RDWR, mode, m_temporary);
     return m_fd >= 0 ? 0 : errno;
 }
 
@@ -195,16 +210,90 @@ void OutputFile::CloseTemporary()
     }
 }
 
-void OutputFile::Park()
+bool OutputFile::Detachable() const
 {
-    Finish();
+    return m_mode == Mode::Replace && m_finished && !m_failed && m_target == m_requested &&
+           (m_unnamed || !m_temporary.empty());
+}
+
+int OutputFile::TakeUnnamed()
+{
     if (!m_unnamed)
+        return -1;
+    m_unnamed = false;
+    return std::exchange(m_fd, -1);
+}
+
+void OutputFile::MoveTo(const fs::path& to)
+{
+    if (m_unnamed) {
+        if (LinkDescriptor(m_fd, to) != 0) {
+            m_failed = true;
+            throw StreamWriteError();
+        }
+        m_unnamed = false;
+        CloseTemporary();
         return;
-    if (GiveHiddenName() != 0) {
+    }
+    if (::rename(m_temporary.c_str(), to.c_str()) != 0) {
         m_failed = true;
         throw StreamWriteError();
     }
-    CloseTemporary();
+    m_temporary.clear();
+}
+
+fs::path OutputFile::ContentPath() const
+{
+    if (m_mode == Mode::Direct)
+        return {};
+    if (m_unnamed)
+        return "/proc/self/fd/" + std::to_string(m_fd);
+    return m_temporary;
+}
+
+bool OutputFile::CommitsInPlace() const
+{
+    return m_mode == Mode::InPlace;
+}
+
+int OutputFile::OpenTarget()
+{
+    const int target = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (target < 0)
+        throw FileCreateError(m_requested, errno);
+    return target;
+}
+
+void OutputFile::Reserve()
+{
+    Finish();
+    if (m_mode == Mode::Replace) {
+        // Renamed over, the target needs no room of its own; but one made read-only since stays.
+        if (m_existed && ::access(m_target.c_str(), W_OK) != 0 && errno != ENOENT)
+            throw FileCreateError(m_requested, errno);
+        return;
+    }
+    if (m_mode != Mode::InPlace || m_reserved >= 0)
+        return;
+    struct stat content {
+    };
+    const fs::path source = ContentPath();
+    if (::stat(source.c_str(), &content) != 0)
+        throw StreamReadError();
+    m_reserved = OpenTarget();
+    // Blocks past the old end are taken without changing the size: a file system that reserves nothing
+    // (no fallocate) is written as it comes.
+    if (content.st_size > 0 && ::fallocate(m_reserved, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+        const int error = errno;
+        // Gives back what was taken past the old end.
+        struct stat old {
+        };
+        if (::fstat(m_reserved, &old) == 0)
+            (void)!::ftruncate(m_reserved, old.st_size);
+        ::close(std::exchange(m_reserved, -1));
+        throw FileCreateError(m_requested, error);
+    }
 }
 
 int OutputFile::GiveHiddenName()
@@ -285,12 +374,11 @@ void OutputFile::CopyInPlace()
         throw StreamReadError();
     const std::int64_t size = st.st_size;
 
-    const int target = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (target < 0)
-        throw FileCreateError(m_requested, errno);
+    const bool reserved = m_reserved >= 0;
+    const int target = reserved ? std::exchange(m_reserved, -1) : OpenTarget();
     Closer targetCloser{target, true};
     // Room first, so that a full disk fails before a byte of the old content is overwritten.
-    if (size > 0 && ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+    if (!reserved && size > 0 && ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
         throw StreamWriteError();
 
@@ -332,6 +420,86 @@ void OutputFile::CopyInPlace()
     if (keptError != 0)
         kept = std::exchange(m_temporary, {});
     throw ContentKeptError(m_requested, error, kept);
+}
+
+void CheckStaged(const fs::path& target)
+{
+    struct stat st {
+    };
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw FileCreateError(target, errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        throw FileCreateError(target, EISDIR);
+    // Became a link, a second name of another file or something else than a file since it was written:
+    // renaming over it is no longer what a replacement means.
+    if (!S_ISREG(st.st_mode) || st.st_nlink > 1)
+        throw FileCreateError(target, EBUSY);
+    if ((st.st_mode & 0222) == 0)
+        throw FileCreateError(target, EACCES);
+    if (::access(target.c_str(), W_OK) != 0)
+        throw FileCreateError(target, errno);
+}
+
+void CommitStaged(int unnamed, const fs::path& named, const fs::path& target)
+{
+    if (unnamed >= 0) {
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{unnamed};
+        // A new target gets its name in one step; one that exists needs a name to rename from.
+        int error = LinkDescriptor(unnamed, target);
+        if (error == 0)
+            return;
+        if (error == EEXIST)
+            error = LinkDescriptor(unnamed, named);
+        if (error != 0)
+            throw FileCreateError(target, error);
+    }
+    if (::rename(named.c_str(), target.c_str()) != 0)
+        throw FileCreateError(target, errno);
+}
+
+std::size_t DescriptorsForStaging()
+{
+    // Held open, a finished file without a name leaves nothing behind when the process is killed; named,
+    // it would. So a set holds as many as the system lets a process have, less some for the rest of the work.
+    static const std::size_t usable = [] {
+        constexpr rlim_t kEnough = rlim_t{1} << 20;
+        constexpr rlim_t kForTheRest = 256;
+        struct rlimit limit {
+        };
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return std::size_t{0};
+        const rlim_t wanted = limit.rlim_max == RLIM_INFINITY ? kEnough : std::min(limit.rlim_max, kEnough);
+        if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur < wanted) {
+            struct rlimit raised = limit;
+            raised.rlim_cur = wanted;
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                limit.rlim_cur = wanted;
+        }
+        if (limit.rlim_cur == RLIM_INFINITY)
+            limit.rlim_cur = kEnough;
+        return limit.rlim_cur > kForTheRest ? static_cast<std::size_t>(limit.rlim_cur - kForTheRest)
+                                            : std::size_t{0};
+    }();
+    return usable;
+}
+
+fs::path CreateStagingFolder(const fs::path& besideFile)
+{
+    const fs::path folder = FolderOf(besideFile);
+    const auto make = [](const fs::path& name) { return ::mkdir(name.c_str(), 0700) == 0 ? 0 : errno; };
+    fs::path name;
+    int error = WithNewName(folder, "." + besideFile.filename().native() + ".brasvel-", make, name);
+    if (error == ENAMETOOLONG)
+        error = WithNewName(folder, ".brasvel-", make, name);
+    if (error != 0)
+        throw FileCreateError(besideFile, error);
+    return name;
 }
 
 } // namespace brasvel::platform

@@ -3,6 +3,8 @@
 #include "platform/fileerror.h"
 #include "platform/windowsfile.h"
 
+#include <random>
+
 namespace brasvel::platform
 {
 namespace fs = std::filesystem;
@@ -39,9 +41,49 @@ DWORD ReplaceableError(const std::wstring& target)
     return 0;
 }
 
+// 0, or why the target cannot be replaced: a folder, a read-only file, one in use.
+DWORD TargetError(const std::wstring& target, bool& existed)
+{
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!existed)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : ::GetLastError();
+    // What the system says when a folder or a read-only file is opened for writing.
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+        return ERROR_ACCESS_DENIED;
+    return ReplaceableError(target);
+}
+
+// Puts the finished temporary file in place of the target.
+void ReplaceTarget(const std::wstring& temporary, const std::wstring& target, const fs::path& requested)
+{
+    bool existed = false;
+    // Asked again: a program may have taken the file since. A failed ReplaceFileW can leave a file of its
+    // own behind (Wine's does).
+    if (const DWORD error = TargetError(target, existed))
+        Refuse(requested, error);
+    if (existed) {
+        // ReplaceFileW keeps the replaced file's permissions and creation time, and on Windows its
+        // attributes; these are set here too, for the fallback and for Wine.
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD attributes = ::GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept))
+            ::SetFileAttributesW(temporary.c_str(), attributes & kKept);
+    }
+    const bool replaced =
+        existed &&
+        ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
+    if (!replaced &&
+        !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        Refuse(requested, ::GetLastError());
+}
+
 } // namespace
 
-OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_target(SystemPath(requested))
+OutputFile::OutputFile(const fs::path& requested, const fs::path& temporaryFolder)
+    : m_requested(requested), m_target(SystemPath(requested))
 {
     m_fd = INVALID_HANDLE_VALUE;
     if (m_target.empty())
@@ -68,8 +110,8 @@ OutputFile::OutputFile(const fs::path& requested) : m_requested(requested), m_ta
         if (const DWORD error = ReplaceableError(m_target))
             Refuse(requested, error);
 
-    m_fd = CreateTemporary(FolderOf(m_target), L".brasvel-", GENERIC_WRITE | DELETE, FILE_ATTRIBUTE_NORMAL,
-                           m_temporary);
+    const std::wstring folder = temporaryFolder.empty() ? FolderOf(m_target) : SystemPath(temporaryFolder);
+    m_fd = CreateTemporary(folder, L".brasvel-", GENERIC_WRITE | DELETE, FILE_ATTRIBUTE_NORMAL, m_temporary);
     if (m_fd == INVALID_HANDLE_VALUE) {
         m_temporary.clear();
         Refuse(requested, ::GetLastError());
@@ -118,10 +160,43 @@ void OutputFile::Finish()
         Close();
 }
 
-void OutputFile::Park()
+bool OutputFile::Detachable() const
 {
-    // The temporary file has a name from the start: finished, it holds no handle.
+    return !m_direct && m_finished && !m_failed && !m_temporary.empty();
+}
+
+NativeFile OutputFile::TakeUnnamed()
+{
+    // Every temporary file has a name here.
+    return kNoFile;
+}
+
+void OutputFile::MoveTo(const fs::path& to)
+{
+    if (!::MoveFileExW(m_temporary.c_str(), SystemPath(to).c_str(), 0)) {
+        m_failed = true;
+        throw StreamWriteError();
+    }
+    m_temporary.clear();
+}
+
+fs::path OutputFile::ContentPath() const
+{
+    return m_direct ? fs::path() : fs::path(m_temporary);
+}
+
+void OutputFile::Reserve()
+{
     Finish();
+    bool existed = false;
+    if (!m_direct)
+        if (const DWORD error = TargetError(m_target, existed))
+            Refuse(m_requested, error);
+}
+
+bool OutputFile::CommitsInPlace() const
+{
+    return false;
 }
 
 void OutputFile::Commit()
@@ -131,27 +206,47 @@ void OutputFile::Commit()
         Close();
         return;
     }
-    if (m_existed) {
-        // Asked again: a program may have taken the file since. A failed ReplaceFileW can leave a file of
-        // its own behind (Wine's does).
-        if (const DWORD error = ReplaceableError(m_target))
-            Refuse(m_requested, error);
-        // ReplaceFileW keeps the replaced file's permissions and creation time, and on Windows its
-        // attributes; these are set here too, for the fallback and for Wine.
-        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        const DWORD attributes = ::GetFileAttributesW(m_target.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept))
-            ::SetFileAttributesW(m_temporary.c_str(), attributes & kKept);
-    }
-    const bool replaced =
-        m_existed &&
-        ::ReplaceFileW(m_target.c_str(), m_temporary.c_str(), nullptr,
-                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
-    if (!replaced && !::MoveFileExW(m_temporary.c_str(), m_target.c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        Refuse(m_requested, ::GetLastError());
+    ReplaceTarget(m_temporary, m_target, m_requested);
     m_temporary.clear();
+}
+
+void CheckStaged(const fs::path& target)
+{
+    bool existed = false;
+    if (const DWORD error = TargetError(SystemPath(target), existed))
+        Refuse(target, error);
+}
+
+void CommitStaged(NativeFile /*unnamed*/, const fs::path& named, const fs::path& target)
+{
+    ReplaceTarget(SystemPath(named), SystemPath(target), target);
+}
+
+std::size_t DescriptorsForStaging()
+{
+    return 0;
+}
+
+fs::path CreateStagingFolder(const fs::path& besideFile)
+{
+    static constexpr wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}() ^ ::GetCurrentProcessId()};
+    const std::wstring folder = FolderOf(SystemPath(besideFile));
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 0; attempt < 100 && error == ERROR_ALREADY_EXISTS; ++attempt) {
+        std::wstring name = folder;
+        if (!name.ends_with(L'\\'))
+            name += L'\\';
+        name += L"." + besideFile.filename().wstring() + L".brasvel-";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % (std::size(kLetters) - 1)];
+        if (::CreateDirectoryW(name.c_str(), nullptr)) {
+            ::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN);
+            return fs::path(name);
+        }
+        error = ::GetLastError();
+    }
+    Refuse(besideFile, error);
 }
 
 } // namespace brasvel::platform

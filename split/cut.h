@@ -6,10 +6,13 @@
 // Each tells `progress` how many bytes of the input it has gone through, and stops (OperationCancelled)
 // when it says so. Errors propagate as the platform's FileError types.
 
+#include "platform/file.h"
 #include "platform/progress.h"
 #include "textio/textsource.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -29,6 +32,24 @@ enum class Route {
 // Whether a split of the file that asks for `route` cuts it as text.
 bool CutsAsText(std::string_view inputPath, Route route = Route::ByExtension);
 
+// The finished pieces of a split before they are put in place, to be read back.
+class FinishedPieces
+{
+public:
+    virtual ~FinishedPieces() = default;
+    virtual std::int64_t Count() const = 0;
+    // A name that opens piece `number` (from 1) for reading, until the set is committed or dropped.
+    virtual std::filesystem::path PathOf(std::int64_t number) const = 0;
+};
+
+// A file that belongs to the set of pieces (a list of checksums): written once the last piece is finished,
+// and put in place with the pieces, or not at all.
+struct Companion {
+    std::filesystem::path target;
+    // Writes the content; an exception drops the whole split.
+    std::function<void(const FinishedPieces& pieces, platform::OutputFile& out)> write;
+};
+
 struct CutOptions {
     Route route = Route::ByExtension;
     // By size on the byte route: the remainder is a piece of its own, as on the text route, so that no
@@ -43,6 +64,8 @@ struct CutOptions {
     // When given (what EncodingOfFile said of the input), the text routes cut the file's own bytes, mark
     // and all, on the characters of its encoding, and convert nothing: the pieces joined are the file.
     std::optional<textio::FileEncoding> ownEncoding;
+    // Committed together with the pieces, if given.
+    std::optional<Companion> companion = std::nullopt;
 };
 
 // CutOptions::noneLarger met a character that a piece of pieceSize bytes cannot hold; nothing is written.
@@ -85,7 +108,7 @@ CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, 
 // Streams in bounded blocks; never holds a piece in memory. Throws FileOpenError, FileCreateError,
 // StreamReadError (the input is shorter than fileSize), StreamWriteError.
 void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count,
-               platform::ProgressSink* progress = nullptr);
+               platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
 
 // Cuts the loaded text (whatever the extension) before every occurrence of the marker that does not
 // begin on the second byte of a double-byte character. MarkerNotFound (nothing written, the file not

@@ -8,11 +8,11 @@ namespace brasvel::split
 {
 
 void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count,
-               platform::ProgressSink* sink)
+               platform::ProgressSink* sink, const CutOptions& options)
 {
     platform::InputFile input{platform::PathFromText(inputPath)};
     platform::Progress progress(sink, fileSize);
-    PieceSet pieces(inputPath);
+    PieceSet pieces(inputPath, options);
     std::int64_t left = fileSize;
     for (std::int64_t number = 1; number <= count; ++number) {
         const std::int64_t size = number < count ? pieceSize : left;

@@ -67,7 +67,7 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
     if (!CutsAsText(inputPath, options.route)) {
         const std::int64_t count =
             fileSize / pieceSize + (options.remainderApart && fileSize % pieceSize ? 1 : 0);
-        CutBinary(inputPath, fileSize, pieceSize, count, sink);
+        CutBinary(inputPath, fileSize, pieceSize, count, sink, options);
         TellCount(options, count);
         return CutOutcome::Done;
     }
@@ -75,7 +75,7 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
     textio::TextSource source = OpenTextToCut(inputPath, options, progress);
     progress.SetTotal(source.FileSize());
     textio::ReadText(source, [&](textio::TextSource& text) {
-        PieceSet pieces(inputPath);
+        PieceSet pieces(inputPath, options);
         PieceCursor cursor(text);
         // No limit on the count: the remainder is a piece of its own and nothing is dropped.
         TellCount(options, CutIntoPieces(cursor, pieces, pieceSize, std::numeric_limits<std::int64_t>::max(),
@@ -93,7 +93,7 @@ CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::
     if (fileSize <= pieceSize || pieceSize == 0)
         return CutOutcome::TooSmall;
     if (!CutsAsText(inputPath, options.route)) {
-        CutBinary(inputPath, fileSize, pieceSize, parts, sink);
+        CutBinary(inputPath, fileSize, pieceSize, parts, sink, options);
         TellCount(options, parts);
         return CutOutcome::Done;
     }
@@ -108,7 +108,7 @@ CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::
         if (textPieceSize == 0)
             return CutOutcome::TooSmall;
         progress.SetBase(text.IsFileBytes() ? 0 : text.FileSize());
-        PieceSet pieces(inputPath);
+        PieceSet pieces(inputPath, options);
         PieceCursor cursor(text);
         TellCount(options, CutIntoPieces(cursor, pieces, textPieceSize, parts));
         pieces.Commit();

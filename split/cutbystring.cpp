@@ -15,9 +15,9 @@ namespace
 // Piece k runs from occurrence k - 1 of the marker (the Text's start for k = 1) to occurrence k; the last
 // piece runs to the Text's end. The pieces are written on a second thread while the search goes on.
 CutOutcome CutAtMarker(textio::TextSource& text, std::string_view inputPath, std::string_view marker,
-                       std::int64_t& count)
+                       const CutOptions& options, std::int64_t& count)
 {
-    PieceWriter pieces(inputPath);
+    PieceWriter pieces(inputPath, options);
     textio::TextWindow window(text, [&](std::string_view bytes) { pieces.Write(bytes); });
 
     // A name that cannot take piece 1 matters only once the marker is found: its error waits in the writer.
@@ -51,8 +51,9 @@ CutOutcome CutByString(std::string_view inputPath, std::string_view marker, plat
     textio::TextSource source = OpenTextToCut(inputPath, options, progress);
     progress.SetTotal(source.FileSize());
     std::int64_t count = 0;
-    const CutOutcome outcome = textio::ReadText(
-        source, [&](textio::TextSource& text) { return CutAtMarker(text, inputPath, marker, count); });
+    const CutOutcome outcome = textio::ReadText(source, [&](textio::TextSource& text) {
+        return CutAtMarker(text, inputPath, marker, options, count);
+    });
     if (outcome == CutOutcome::Done && options.pieceCount)
         *options.pieceCount = count;
     progress.Finish();

@@ -46,7 +46,7 @@ void WritePieces(textio::TextSource& text, std::string_view inputPath, const std
                  const CutOptions& options)
 {
     text.Rewind();
-    PieceSet pieces(inputPath);
+    PieceSet pieces(inputPath, options);
     PieceCursor cursor(text);
     std::int64_t at = 0;
     for (const std::int64_t cut : cuts) {

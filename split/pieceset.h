@@ -1,9 +1,14 @@
 #pragma once
 // The piece files of one split, written as one unit.
 
+#include "split/cut.h"
+
 #include "platform/file.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,24 +17,59 @@
 namespace brasvel::split
 {
 
-// Each piece goes to a temporary file in the input's folder; Commit gives them all their names once the last
-// is complete. Until then, and when the set is dropped on a failure, the folder is as it was: earlier piece
-// files of the same names keep their content and no temporary file stays.
-class PieceSet
+// Each piece goes to a temporary file; Commit gives them all their names, and the companion file of the
+// options its own, once the last is complete. Until then, and when the set is dropped on a failure or a
+// cancel, the folder is as it was: earlier piece files of the same names keep their content and no
+// temporary file stays.
+//
+// Finished pieces wait in bounded memory: without a name, held by a descriptor, as long as the process may
+// open files; the rest under their numbers in one hidden folder beside the input (from the first piece where
+// temporary files need names, as on Windows), which goes with the commit or the drop. So a killed run leaves
+// nothing, or that one folder.
+class PieceSet final : public FinishedPieces
 {
 public:
-    explicit PieceSet(std::string_view inputPath);
+    // Opens the companion's target first: one that cannot be written fails before any piece is. Throws
+    // FileCreateError.
+    explicit PieceSet(std::string_view inputPath, const CutOptions& options = {});
+    // The same, holding at most `heldOpen` finished pieces by descriptors.
+    PieceSet(std::string_view inputPath, const CutOptions& options, std::size_t heldOpen);
+    ~PieceSet() override;
+    PieceSet(const PieceSet&) = delete;
+    PieceSet& operator=(const PieceSet&) = delete;
 
     // Finishes the piece being written and starts the next. Throws FileCreateError, StreamWriteError.
     platform::OutputFile& Next();
-    // Finishes the last piece and renames every piece into place. Throws StreamWriteError, FileCreateError.
+    // Finishes the last piece, writes the companion, makes sure every target takes its file and then puts
+    // every piece and the companion in place. Throws StreamWriteError, FileCreateError, ContentKeptError,
+    // and what the companion's writer throws (nothing is in place then, except after ContentKeptError).
     void Commit();
 
+    std::int64_t Count() const override { return m_count; }
+    std::filesystem::path PathOf(std::int64_t number) const override;
+
 private:
-    platform::OutputFile& Open(std::int64_t number);
+    // The finished current piece waits for the commit.
+    void Stage();
+    const std::filesystem::path& Folder();
+    std::filesystem::path Parked(std::int64_t number) const;
+    platform::NativeFile Held(std::int64_t number) const;
 
     std::string m_inputPath;
-    std::vector<std::unique_ptr<platform::OutputFile>> m_pieces;
+    std::size_t m_heldOpen;
+    bool m_namedTemporaries; // temporary files get names: they are made in the folder
+    std::filesystem::path m_folder;
+    std::unique_ptr<platform::OutputFile> m_companion;
+    std::function<void(const FinishedPieces&, platform::OutputFile&)> m_writeCompanion;
+    std::unique_ptr<platform::OutputFile> m_current;
+    std::int64_t m_count = 0;
+    // Piece k at k - 1 while descriptors last; kNoFile for one in the folder or kept.
+    std::vector<platform::NativeFile> m_held;
+    std::size_t m_heldCount = 0;
+    // The few pieces whose content cannot leave their OutputFile: written in place (a target with other
+    // hard links), through a link, or directly.
+    std::map<std::int64_t, std::unique_ptr<platform::OutputFile>> m_kept;
+    bool m_committed = false;
 };
 
 } // namespace brasvel::split

@@ -8,7 +8,10 @@ namespace
 constexpr std::size_t kMaxQueuedBytes = std::size_t{8} << 20;
 } // namespace
 
-PieceWriter::PieceWriter(std::string_view inputPath) : m_pieces(inputPath), m_thread([this] { Run(); }) {}
+PieceWriter::PieceWriter(std::string_view inputPath, const CutOptions& options)
+    : m_pieces(inputPath, options), m_thread([this] { Run(); })
+{
+}
 
 PieceWriter::~PieceWriter()
 {

@@ -19,7 +19,7 @@ namespace brasvel::split
 class PieceWriter
 {
 public:
-    explicit PieceWriter(std::string_view inputPath);
+    explicit PieceWriter(std::string_view inputPath, const CutOptions& options = {});
     ~PieceWriter();
     PieceWriter(const PieceWriter&) = delete;
     PieceWriter& operator=(const PieceWriter&) = delete;
