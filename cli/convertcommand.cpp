@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/outputtarget.h"
 
 #include "platform/pathtext.h"
 #include "textio/textfile.h"
@@ -9,9 +10,10 @@ namespace brasvel::cli
 
 int RunConvert(const Request& request, WorkSink& sink)
 {
-    const std::string& output = request.output.empty() ? request.file : request.output;
+    OutputTarget output(request.output, request.file);
     const textio::Text text = textio::LoadText(platform::PathFromText(request.file), &sink);
-    textio::SaveText(platform::PathFromText(output), text, &sink);
+    textio::SaveText(output.Path(), text, &sink);
+    output.Deliver(sink);
     return kSuccess;
 }
 

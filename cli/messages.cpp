@@ -1,5 +1,8 @@
 #include "cli/messages.h"
 
+#include "platform/fileerror.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #ifdef _WIN32
@@ -8,6 +11,13 @@
 
 namespace brasvel::cli
 {
+
+namespace
+{
+
+int g_outputError = 0; // why a line to standard output could not be written, if one could not
+
+} // namespace
 
 void Say(std::string_view message)
 {
@@ -35,8 +45,40 @@ void WriteLine(std::FILE* stream, std::string_view text)
         return;
     }
 #endif
+    if (stream == stdout) {
+        WriteOut(line);
+        return;
+    }
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
+}
+
+void WriteOut(std::string_view text)
+{
+    errno = 0;
+    if ((std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) &&
+        g_outputError == 0)
+        g_outputError = errno;
+}
+
+int CloseStandardOutput(int status)
+{
+    errno = 0;
+    bool failed = std::fflush(stdout) != 0;
+    int error = failed ? errno : 0;
+    if (std::ferror(stdout)) {
+        failed = true;
+        error = error ? error : g_outputError;
+    }
+    // A standard output closed from the start with nothing written to it is no failure.
+    if (std::fclose(stdout) != 0 && !failed && errno != EBADF) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed)
+        return status;
+    Say(error ? "write error: " + platform::SystemReason(error) : "write error");
+    return status == kSuccess ? kFailed : status;
 }
 
 std::string ErrorText(std::string_view message)

@@ -39,6 +39,13 @@ void Say(std::string_view message);
 // characters, so that names in any script show; elsewhere it is written as the bytes it is.
 void WriteLine(std::FILE* stream, std::string_view text);
 
+// Ends the writing to standard output and reports, as the GNU tools do, what could not be written there
+// (a full disk, a device error): `status`, or kFailed after a message when it was kSuccess.
+int CloseStandardOutput(int status);
+
+// `text` on standard output as it is, remembering why it could not be written, if it could not.
+void WriteOut(std::string_view text);
+
 // An error's text as the window's error box shows it: a full stop is added when the last byte sorts after
 // '.'.
 std::string ErrorText(std::string_view message);

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/fileencoding.h"
 #include "cli/messages.h"
+#include "cli/outputtarget.h"
 
 #include "platform/pathtext.h"
 #include "replace/replace.h"
@@ -44,14 +45,19 @@ int RunReplace(const Request& request, WorkSink& sink)
     const textio::FileEncoding encoding = EncodingOfInput(request.file, sink);
     const std::string oldString = ArgumentIn("OLD", request.oldString, encoding, request.file);
     const std::string newString = ArgumentIn("NEW", request.newString, encoding, request.file);
-    const std::string& output = request.output.empty() ? request.file : request.output;
+    OutputTarget output(request.output, request.file);
     const std::string bytes = ReadOwnBytes(request.file, encoding, sink);
     const auto mark = static_cast<std::size_t>(std::min<std::int64_t>(encoding.MarkLength(), bytes.size()));
     std::int64_t count = 0;
     const std::string replaced =
         bytes.substr(0, mark) + replace::ReplaceOccurrences(std::string_view(bytes).substr(mark), oldString,
                                                             newString, &sink, &count, encoding.form);
-    textio::SaveText(platform::PathFromText(output), replaced, &sink);
+    // Nothing to replace is nothing to do: the file is not written again.
+    if (count == 0)
+        throw WorkFailed(request.file + ": " + Quoted(request.oldString) +
+                         " does not occur, nothing written");
+    textio::SaveText(output.Path(), replaced, &sink);
+    output.Deliver(sink);
     if (!request.quiet) {
         sink.Line().Clear();
         Say(request.file + ": " + std::to_string(count) + (count == 1 ? " occurrence" : " occurrences") +

@@ -1,10 +1,12 @@
 #include "cli/worksink.h"
 
+#include "platform/fileerror.h"
+
 #include <atomic>
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <csignal>
+#include <signal.h>
 #endif
 
 namespace brasvel::cli
@@ -35,12 +37,25 @@ extern "C" void AskToCancel(int)
 
 void CancelOnSignals()
 {
-    // The handler stays and, on glibc, reads and writes under way go on: the work stops where it next asks.
 #ifdef _WIN32
     ::SetConsoleCtrlHandler(AskToCancel, TRUE);
 #else
-    std::signal(SIGINT, AskToCancel);
-    std::signal(SIGTERM, AskToCancel);
+    // Without SA_RESTART: a read or write blocked on a pipe or a terminal returns (EINTR), and the file
+    // services then ask whether to stop. A signal ignored from the start (nohup, a background job) stays
+    // ignored.
+    struct sigaction action {
+    };
+    action.sa_handler = AskToCancel;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {
+        };
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+    platform::SetInterruptedCallCheck(CancelRequested);
 #endif
 }
 

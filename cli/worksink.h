@@ -1,6 +1,6 @@
 #pragma once
 // What the core's operations report to while the command line runs them: progress for the line, losses
-// for the report, and a cancel when SIGINT or SIGTERM arrived.
+// for the report, and a cancel when SIGINT, SIGTERM or SIGHUP arrived.
 
 #include "cli/lossreport.h"
 #include "cli/progressline.h"
@@ -9,7 +9,8 @@
 namespace brasvel::cli
 {
 
-// From now on SIGINT and SIGTERM ask the work to stop instead of ending the process.
+// From now on SIGINT, SIGTERM and SIGHUP (Ctrl-C, Ctrl-Break on Windows) ask the work to stop instead of
+// ending the process, also where it waits on a pipe.
 void CancelOnSignals();
 // Whether one of them arrived.
 bool CancelRequested();

@@ -22,6 +22,30 @@ namespace
 
 constexpr std::int64_t kCopyStep = std::int64_t{16} << 20;
 
+// Reads up to `count` bytes, fewer only at the end; from `*offset` (advanced) when given, else from the
+// file's position. A read that a cancel interrupted ends the work. Throws StreamReadError.
+std::size_t ReadSome(int fd, std::int64_t* offset, char* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t want = std::min(count - done, kBlock);
+        const ssize_t n =
+            offset ? ::pread(fd, buffer + done, want, *offset) : ::read(fd, buffer + done, want);
+        if (n < 0 && errno == EINTR) {
+            StopIfInterruptCancels();
+            continue;
+        }
+        if (n < 0)
+            throw StreamReadError();
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+        if (offset)
+            *offset += n;
+    }
+    return done;
+}
+
 } // namespace
 
 // ---- InputFile
@@ -38,6 +62,25 @@ InputFile::InputFile(const fs::path& path)
         const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(m_fd);
         throw FileOpenError(path, error);
+    }
+    if (S_ISFIFO(st.st_mode) && InterruptsCanCancel()) {
+        // A named pipe is read as `cat` reads it: from when its writer opens it. Opened without waiting,
+        // a read before the writer came would find the end at once.
+        int fd;
+        while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+            try {
+                StopIfInterruptCancels();
+            } catch (...) {
+                ::close(m_fd);
+                throw;
+            }
+        }
+        const int error = errno;
+        ::close(m_fd);
+        m_fd = fd;
+        if (m_fd < 0)
+            throw FileOpenError(path, error);
+        return;
     }
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
@@ -69,7 +112,7 @@ void InputFile::Seek(std::int64_t position)
 
 std::size_t InputFile::Read(char* buffer, std::size_t count)
 {
-    return ReadFrom(m_fd, nullptr, buffer, count);
+    return ReadSome(m_fd, nullptr, buffer, count);
 }
 
 void InputFile::ReadExact(char* buffer, std::size_t count)
@@ -80,7 +123,7 @@ void InputFile::ReadExact(char* buffer, std::size_t count)
 
 std::size_t InputFile::ReadAt(std::int64_t offset, char* buffer, std::size_t count) const
 {
-    return ReadFrom(m_fd, &offset, buffer, count);
+    return ReadSome(m_fd, &offset, buffer, count);
 }
 
 // ---- Copies
@@ -110,19 +153,20 @@ void CopyFromDescriptor(int inFd, std::int64_t* offset, OutputFile& output, std:
         } else if (n == 0) {
             throw StreamReadError();
         } else if (errno == EINTR) {
-            continue;
+            StopIfInterruptCancels();
         } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
                    errno == EBADF || errno == ETXTBSY || errno == EPERM) {
             kernelCopy = false;
         } else if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
-            throw StreamWriteError();
+            // The output's own write meets the same refusal and reports it with the output's name.
+            kernelCopy = false;
         } else {
             throw StreamReadError();
         }
     }
     CopyInBlocks(
         [&](char* buffer, std::size_t want) {
-            if (ReadFrom(inFd, offset, buffer, want) != want)
+            if (ReadSome(inFd, offset, buffer, want) != want)
                 throw StreamReadError();
         },
         output, count, progress);
@@ -166,10 +210,12 @@ void ScratchFile::Append(const char* data, std::size_t count)
 {
     while (count > 0) {
         const ssize_t n = ::pwrite(m_fd, data, std::min(count, kBlock), m_size);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
+            StopIfInterruptCancels();
             continue;
+        }
         if (n <= 0)
-            throw StreamWriteError();
+            throw StreamWriteError(fs::temp_directory_path(), n < 0 ? errno : ENOSPC);
         data += n;
         count -= static_cast<std::size_t>(n);
         m_size += n;
@@ -179,7 +225,7 @@ void ScratchFile::Append(const char* data, std::size_t count)
 void ScratchFile::Truncate(std::int64_t size)
 {
     if (::ftruncate(m_fd, size) != 0)
-        throw StreamWriteError();
+        throw StreamWriteError(fs::temp_directory_path(), errno);
     m_size = size;
 }
 

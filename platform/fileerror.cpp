@@ -1,6 +1,9 @@
 #include "platform/fileerror.h"
 
 #include "platform/pathtext.h"
+#include "platform/progress.h"
+
+#include <atomic>
 
 #include <cstring>
 #include <system_error>
@@ -36,6 +39,30 @@ std::string SystemText(int error)
 }
 
 } // namespace
+
+namespace
+{
+
+std::atomic<bool (*)()> g_interruptCheck{nullptr};
+
+} // namespace
+
+void SetInterruptedCallCheck(bool (*cancelled)())
+{
+    g_interruptCheck = cancelled;
+}
+
+bool InterruptsCanCancel()
+{
+    return g_interruptCheck.load() != nullptr;
+}
+
+void StopIfInterruptCancels()
+{
+    const auto cancelled = g_interruptCheck.load();
+    if (cancelled && cancelled())
+        throw OperationCancelled();
+}
 
 std::string SystemReason(int error)
 {
@@ -76,5 +103,10 @@ ContentKeptError::ContentKeptError(const std::filesystem::path& target, int erro
 StreamReadError::StreamReadError() : FileError("Stream read error") {}
 
 StreamWriteError::StreamWriteError() : FileError("Stream write error") {}
+
+StreamWriteError::StreamWriteError(const std::filesystem::path& path, int error)
+    : FileError("Stream write error"), m_path(path), m_error(error)
+{
+}
 
 } // namespace brasvel::platform

@@ -37,11 +37,21 @@ public:
     StreamReadError();
 };
 
-// "Stream write error": a write failed or stored fewer bytes than given.
+// "Stream write error": a write failed or stored fewer bytes than given. Where the thrower knows them, it
+// also carries the file written and the system's error number (0: none known), for front ends that say
+// more than the window's message does.
 class StreamWriteError : public FileError
 {
 public:
     StreamWriteError();
+    StreamWriteError(const std::filesystem::path& path, int error);
+
+    const std::filesystem::path& Path() const { return m_path; }
+    int Error() const { return m_error; }
+
+private:
+    std::filesystem::path m_path;
+    int m_error = 0;
 };
 
 // "Cannot write file \"<target>\". <reason>. The new content is kept in \"<kept>\"": writing into a
@@ -51,6 +61,16 @@ class ContentKeptError : public FileError
 public:
     ContentKeptError(const std::filesystem::path& target, int error, const std::filesystem::path& kept);
 };
+
+// A front end whose cancel interrupts a blocked read or write (a signal handler installed without SA_RESTART)
+// tells here how to ask whether the work is cancelled. A read or write of the file services that a signal
+// interrupted then ends the work with OperationCancelled when it is, and is tried again otherwise; a named
+// pipe is also opened waiting for its writer, since a cancel can end that wait. Without one (the window), an
+// interrupted call is simply tried again and a pipe is never waited for at its opening.
+void SetInterruptedCallCheck(bool (*cancelled)());
+bool InterruptsCanCancel();
+// For a call that failed with EINTR: throws OperationCancelled when the work is cancelled.
+void StopIfInterruptCancels();
 
 // The system's description of an error number (strerror, FormatMessageW), without trailing blanks, control
 // characters and periods.

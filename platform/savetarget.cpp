@@ -3,10 +3,13 @@
 #include "platform/filedetail.h"
 #include "platform/fileerror.h"
 
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace brasvel::platform::detail
 {
@@ -63,6 +66,27 @@ void KeepOwnerAndMode(int fd, const struct stat& replaced)
         mode &= ~mode_t{S_ISUID | S_ISGID};
     // After the owner: changing the owner clears set-id bits.
     ::fchmod(fd, mode);
+}
+
+void KeepExtendedAttributes(int fd, const fs::path& replaced)
+{
+    ssize_t size = ::listxattr(replaced.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = ::listxattr(replaced.c_str(), names.data(), names.size());
+    std::vector<char> value;
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+        const char* name = names.data() + at;
+        ssize_t length = ::getxattr(replaced.c_str(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(length));
+        length = ::getxattr(replaced.c_str(), name, value.data(), value.size());
+        // One the user may not set is left behind, as cp -a leaves it.
+        if (length >= 0)
+            ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0);
+    }
 }
 
 } // namespace brasvel::platform::detail

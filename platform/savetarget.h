@@ -19,4 +19,9 @@ std::filesystem::path FollowLinks(const std::filesystem::path& requested);
 // needs privileges, the group only membership. Set-id bits stay only while the owner does.
 void KeepOwnerAndMode(int fd, const struct stat& replaced);
 
+// Gives the new file `fd` the extended attributes of the replaced file, ACLs (system.posix_acl_*) among them,
+// as `cp -a` does: each that the user may set; the others (security.*, trusted.* without privileges, or a
+// file system that takes none) stay behind. After KeepOwnerAndMode, which an ACL refines.
+void KeepExtendedAttributes(int fd, const std::filesystem::path& replaced);
+
 } // namespace brasvel::platform::detail

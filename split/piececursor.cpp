@@ -7,6 +7,7 @@
 #include "textio/text.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace brasvel::split
 {
@@ -96,15 +97,43 @@ std::int64_t PieceCursor::RestOfCharacter()
     return static_cast<std::int64_t>(textio::CharacterEndFrom(around, start, form) - cut);
 }
 
+std::int64_t PieceCursor::WholeCharactersWithin(std::int64_t count)
+{
+    if (!m_source.IsFileBytes())
+        throw std::logic_error("WholeCharactersWithin needs the file's own bytes");
+    const std::int64_t cut = m_position + std::min(count, m_length - m_position);
+    if (cut >= m_length)
+        return m_length - m_position;
+    const textio::CharacterForm form = m_source.Form();
+    if (form == textio::CharacterForm::CodePage)
+        return cut - m_position - (EndsOnLeadByteAt(cut) ? 1 : 0);
+    std::int64_t from = std::max(m_pieceStart, cut - 4);
+    if (form == textio::CharacterForm::Utf16)
+        from = std::max(m_pieceStart, from & ~std::int64_t{1});
+    const std::int64_t to = std::min(m_length, cut + 4);
+    char bytes[12];
+    const auto want = static_cast<std::size_t>(to - from);
+    if (m_source.File().ReadAt(m_source.TextStart() + from, bytes, want) != want)
+        throw platform::StreamReadError();
+    const std::size_t start =
+        textio::CharacterStartAt(std::string_view(bytes, want), static_cast<std::size_t>(cut - from), form);
+    return std::max<std::int64_t>(0, from + static_cast<std::int64_t>(start) - m_position);
+}
+
 bool PieceCursor::EndsOnLeadByte()
 {
     if (!m_source.IsFileBytes())
         return m_nextIsTrail;
+    return EndsOnLeadByteAt(m_position);
+}
+
+bool PieceCursor::EndsOnLeadByteAt(std::int64_t position)
+{
     // The last byte is a lead byte when the run of lead-set bytes that ends with it, counted back no
     // further than the piece's start, is odd. Such runs are short in text, but may be long.
     std::vector<char> bytes(std::min<std::size_t>(m_source.BlockSize(), 4096));
     std::int64_t run = 0;
-    for (std::int64_t end = m_position; end > m_pieceStart;) {
+    for (std::int64_t end = position; end > m_pieceStart;) {
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(end - m_pieceStart, bytes.size()));
         const std::int64_t from = end - static_cast<std::int64_t>(want);
         if (m_source.File().ReadAt(m_source.TextStart() + from, bytes.data(), want) != want)

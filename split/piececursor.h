@@ -34,10 +34,16 @@ public:
     // code page: 1 when the last byte moved since BeginPiece is a lead byte, judged from those bytes alone;
     // in UTF-8 and UTF-16 (always the file's own bytes) the rest of the character cut, read from the file.
     std::int64_t RestOfCharacter();
+    // How many of the next `count` bytes (fewer at the Text's end) the piece may take and still end on a
+    // character boundary: `count` itself, or less where the cut would fall inside a character; 0 when the
+    // first character does not fit. Only for a Text of the file's own bytes.
+    std::int64_t WholeCharactersWithin(std::int64_t count);
 
 private:
     bool FillBlock();
     bool EndsOnLeadByte();
+    // Whether the byte before `end` is a lead byte, judged from the piece's start (the file's own bytes).
+    bool EndsOnLeadByteAt(std::int64_t end);
 
     textio::TextSource& m_source;
     std::int64_t m_position = 0;

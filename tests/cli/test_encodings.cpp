@@ -158,7 +158,7 @@ TEST(CliEncodings, SplitThenJoinGivesTheFileBackInEveryEncodingAndMode)
 {
     const std::vector<std::vector<std::string>> modes = {
         {"--size", "37"},
-        {"--size", "2"},
+        {"--size", "4"}, // the longest character of any encoding here: none is refused
         {"--parts", "5"},
         {"--marker", "标记"},
         {"--lines", "--size", "37"},
