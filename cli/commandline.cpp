@@ -52,7 +52,7 @@ const char* const kFooter = R"(Commands:
       Joins the files byte for byte into OUTPUT, or, with --markers, every span from START through the next
       END of each file's text. OUTPUT may be one of the files, or - for standard output. A file that is a
       pipe is read to its end.
-  join [--allow-outside] MANIFEST [-o OUTPUT]
+  join MANIFEST [-o OUTPUT] [--allow-outside]
       Checks every piece listed in MANIFEST (written by split --checksums, or any file that sha256sum -c
       reads) and, only when all are intact, joins them into OUTPUT (by default MANIFEST without .sha256).
       A piece must be a regular file in MANIFEST's folder or below it; a name that leads elsewhere (an
