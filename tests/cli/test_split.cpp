@@ -78,8 +78,8 @@ TEST(CliSplit, ByteRouteCutsAsCoreutilsSplitDoes)
     }
 }
 
-// The command line makes the window's own core call, except that the byte route by size gives the
-// remainder a piece of its own.
+// The command line makes the window's own core call, except that by size no piece is larger: the byte route
+// gives the remainder a piece of its own, and a text piece ends before a character it cannot hold whole.
 TEST(CliSplit, SameAsTheWindowExceptTheByteRemainder)
 {
     brasvel::platform::SetAnsiCodePage(936);
@@ -91,7 +91,14 @@ TEST(CliSplit, SameAsTheWindowExceptTheByteRemainder)
         std::vector<std::string> arguments;
         std::function<split::CutOutcome(const std::string&)> window;
     } cases[] = {
-        {"t.txt", {"--size", "100"}, [&](const std::string& in) { return split::CutBySize(in, size, 100); }},
+        {"t.txt",
+         {"--size", "100"},
+         [&](const std::string& in) {
+             split::CutOptions options;
+             options.noneLarger = true;
+             options.ownEncoding = brasvel::textio::EncodingOfFile(in);
+             return split::CutBySize(in, size, 100, nullptr, options);
+         }},
         {"t.txt", {"--parts", "6"}, [&](const std::string& in) { return split::CutIntoParts(in, size, 6); }},
         {"t.txt",
          {"--marker", "hello"},
@@ -179,7 +186,7 @@ TEST(CliSplit, RoutesCanBeForcedAndPiecesNamed)
         const char* route;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"x.dat", "--text", {Hex("61 62 D6 D0"), Hex("CE C4")}},
+        {"x.dat", "--text", {Hex("61 62"), Hex("D6 D0"), Hex("CE C4")}},
         {"x.txt", "--binary", {Hex("61 62 D6"), Hex("D0 CE C4")}},
     };
     for (const auto& c : cases) {
@@ -190,8 +197,10 @@ TEST(CliSplit, RoutesCanBeForcedAndPiecesNamed)
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(PieceContents(dir / c.fileName), c.pieces) << c.route;
         const std::string extension = split::ExtensionOf(c.fileName);
-        EXPECT_EQ(result.out,
-                  std::string(c.fileName) + "_1" + extension + "\n" + c.fileName + "_2" + extension + "\n");
+        std::string names;
+        for (std::size_t number = 1; number <= c.pieces.size(); ++number)
+            names += std::string(c.fileName) + "_" + std::to_string(number) + extension + "\n";
+        EXPECT_EQ(result.out, names);
     }
 }
 
