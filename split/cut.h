@@ -63,7 +63,7 @@ struct CutOptions {
     std::int64_t* pieceCount = nullptr;
     // When given (what EncodingOfFile said of the input), the text routes cut the file's own bytes, mark
     // and all, on the characters of its encoding, and convert nothing: the pieces joined are the file.
-    std::optional<textio::FileEncoding> ownEncoding;
+    std::optional<textio::FileEncoding> ownEncoding = std::nullopt;
     // Committed together with the pieces, if given.
     std::optional<Companion> companion = std::nullopt;
 };

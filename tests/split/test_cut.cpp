@@ -395,7 +395,7 @@ TEST(SplitFiles, OptionsChooseTheRouteAndTheRemainderAndTellTheCount)
         const fs::path input = dir / c.fileName;
         WriteFile(input, c.content);
         std::int64_t count = 0;
-        const CutOptions options{c.route, c.remainderApart, &count, {}};
+        const CutOptions options{.route = c.route, .remainderApart = c.remainderApart, .pieceCount = &count};
         const auto size = static_cast<std::int64_t>(c.content.size());
         const CutOutcome outcome =
             c.op == Op::BySize      ? CutBySize(TextOfPath(input), size, c.value, nullptr, options)
