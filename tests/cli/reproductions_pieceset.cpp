@@ -196,22 +196,26 @@ std::size_t EntriesOf(const fs::path& folder)
 
 // SIGKILL at a random moment before the commit, pieces held open or waiting in the hidden folder: nothing
 // of the run remains but that folder. The moment is when a random share (up to nine tenths) of the pieces
-// is finished: the process's descriptors, or the entries of its folder, tell.
+// is finished, as the process's descriptors or the entries of its folder tell; the process is stopped there
+// and killed only if its set is not yet in place (a fast run may be past that point).
 void KilledBeforeTheCommit(const TempDir& /*dir*/)
 {
     std::mt19937 random(std::random_device{}());
     for (const int pieces : {10, 100, 1000, 5000}) {
         for (const rlim_t openFiles : {rlim_t{0}, rlim_t{64}}) {
             const std::string name = std::to_string(pieces) + (openFiles ? " in the folder" : " held open");
+            const std::size_t pieceSize = std::max(200, 2000000 / pieces);
+            const std::vector<std::string> split{"split", "--size", std::to_string(pieceSize), "f.bin"};
             TempDir run;
-            WriteFile(run / "f.bin", Bytes(static_cast<std::size_t>(pieces) * 200, pieces));
-            ASSERT_EQ(WaitStatus(StartCli({"split", "--size", "200", "f.bin"}, run.Path(), openFiles)), 0);
+            WriteFile(run / "f.bin", Bytes(pieces * pieceSize, pieces));
+            ASSERT_EQ(WaitStatus(StartCli(split, run.Path(), openFiles)), 0);
             ASSERT_EQ(run.Entries().size(), 1u + pieces) << name;
-            WriteFile(run / "f.bin", Bytes(static_cast<std::size_t>(pieces) * 200, pieces + 1));
+            WriteFile(run / "f.bin", Bytes(pieces * pieceSize, pieces + 1));
             const auto before = Snapshot(run.Path());
-            for (int attempt = 0; attempt < 3; ++attempt) {
+            int killedBefore = 0;
+            for (int attempt = 0; attempt < 6 && killedBefore < 3; ++attempt) {
                 const auto finished = std::uniform_int_distribution<std::size_t>(0, pieces * 9 / 10)(random);
-                const pid_t pid = StartCli({"split", "--size", "200", "f.bin"}, run.Path(), openFiles);
+                const pid_t pid = StartCli(split, run.Path(), openFiles);
                 const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 while (std::chrono::steady_clock::now() < deadline) {
@@ -224,20 +228,29 @@ void KilledBeforeTheCommit(const TempDir& /*dir*/)
                     if (done >= finished)
                         break;
                 }
+                ::kill(pid, SIGSTOP);
+                const bool beforeCommit = WithoutStagingFolder(Snapshot(run.Path()), "f.bin") == before;
                 ::kill(pid, SIGKILL);
                 WaitStatus(pid);
                 const auto after = WithoutStagingFolder(Snapshot(run.Path()), "f.bin");
-                std::string changed;
-                for (const auto& [file, content] : after)
-                    if (!before.contains(file) || before.at(file) != content)
-                        changed += " " + file;
-                EXPECT_TRUE(after == before)
-                    << name << ", killed after " << finished << " pieces:" << changed;
-                // The user deletes the folder the killed run left.
+                if (beforeCommit) {
+                    ++killedBefore;
+                    std::string changed;
+                    for (const auto& [file, content] : after)
+                        if (!before.contains(file) || before.at(file) != content)
+                            changed += " " + file;
+                    EXPECT_TRUE(after == before)
+                        << name << ", killed after " << finished << " pieces:" << changed;
+                }
+                // The user deletes the folder a killed run left; the old pieces come back for the next try.
                 for (const auto& entry : fs::directory_iterator(run.Path()))
-                    if (entry.is_directory())
+                    if (entry.path().filename() != "f.bin")
                         fs::remove_all(entry.path());
+                for (const auto& [file, content] : before)
+                    if (file != "f.bin")
+                        WriteFile(run / file, content);
             }
+            EXPECT_GT(killedBefore, 0) << name << ": no kill came before the commit";
         }
     }
 }
