@@ -82,7 +82,9 @@ remains).)";
 
 // -o "" names no file; it is no way to ask for the default.
 const CLI::Validator kNamesAFile(
-    [](const std::string& name) { return name.empty() ? std::string("an empty name names no file") : std::string(); },
+    [](const std::string& name) {
+        return name.empty() ? std::string("an empty name names no file") : std::string();
+    },
     "", "NAMES_A_FILE");
 
 // CLI11 would clamp a count beyond the type's range.
@@ -111,7 +113,9 @@ void DefineCommands(CLI::App& app, Request& request)
 
     CLI::App* split = app.add_subcommand("split", "Cut a file into numbered pieces");
     split->add_option("--size", request.size, "Pieces of SIZE bytes")->type_name("SIZE");
-    split->add_option("--parts", request.parts, "N pieces of about equal size")->type_name("N")->check(kCountable);
+    split->add_option("--parts", request.parts, "N pieces of about equal size")
+        ->type_name("N")
+        ->check(kCountable);
     split->add_option("--marker", request.marker, "A piece begins at each occurrence of TEXT")
         ->type_name("TEXT");
     split->add_flag("--lines", request.lines, "Pieces end after a line break (with --size or --parts)");
@@ -139,7 +143,9 @@ void DefineCommands(CLI::App& app, Request& request)
                    "Pieces may lie outside MANIFEST's folder (still regular files only)");
 
     CLI::App* replace = app.add_subcommand("replace", "Replace a string in a text file");
-    replace->add_option("-o,--output", request.output, "The file to write (default: FILE; - for standard output)")
+    replace
+        ->add_option("-o,--output", request.output,
+                     "The file to write (default: FILE; - for standard output)")
         ->type_name("OUTPUT")
         ->check(kNamesAFile);
     replace->add_option("OLD", request.oldString, "The string to replace")->required();
@@ -147,7 +153,9 @@ void DefineCommands(CLI::App& app, Request& request)
     replace->add_option("FILE", request.file, "The text file")->required();
 
     CLI::App* convert = app.add_subcommand("convert", "Write a text file in the ANSI code page");
-    convert->add_option("-o,--output", request.output, "The file to write (default: FILE; - for standard output)")
+    convert
+        ->add_option("-o,--output", request.output,
+                     "The file to write (default: FILE; - for standard output)")
         ->type_name("OUTPUT")
         ->check(kNamesAFile);
     convert->add_option("FILE", request.file, "The text file")->required();

@@ -6,22 +6,8 @@
 #include "platform/pathtext.h"
 #include "textio/characterform.h"
 
-#include <cstdio>
-
 namespace brasvel::cli
 {
-
-namespace
-{
-
-std::string CodePoint(char32_t c)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
-}
-
-} // namespace
 
 textio::FileEncoding EncodingOfInput(const std::string& file, WorkSink& sink)
 {

@@ -12,14 +12,6 @@ namespace brasvel::cli
 
 namespace
 {
-
-std::string CodePoint(char32_t c)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
-}
-
 std::string Where(char32_t first, const TextPosition& at)
 {
     return "the first, " + CodePoint(first) + ", at line " + std::to_string(at.line) + ", column " +

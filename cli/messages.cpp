@@ -94,4 +94,11 @@ std::string Quoted(std::string_view path)
     return "'" + std::string(path) + "'";
 }
 
+std::string CodePoint(char32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
 } // namespace brasvel::cli

@@ -53,4 +53,7 @@ std::string ErrorText(std::string_view message);
 // Names a file in a message as it was given.
 std::string Quoted(std::string_view path);
 
+// A character as a message names it: "U+4E2D".
+std::string CodePoint(char32_t c);
+
 } // namespace brasvel::cli

@@ -22,30 +22,6 @@ namespace
 
 constexpr std::int64_t kCopyStep = std::int64_t{16} << 20;
 
-// Reads up to `count` bytes, fewer only at the end; from `*offset` (advanced) when given, else from the
-// file's position. A read that a cancel interrupted ends the work. Throws StreamReadError.
-std::size_t ReadSome(int fd, std::int64_t* offset, char* buffer, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t want = std::min(count - done, kBlock);
-        const ssize_t n =
-            offset ? ::pread(fd, buffer + done, want, *offset) : ::read(fd, buffer + done, want);
-        if (n < 0 && errno == EINTR) {
-            StopIfInterruptCancels();
-            continue;
-        }
-        if (n < 0)
-            throw StreamReadError();
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-        if (offset)
-            *offset += n;
-    }
-    return done;
-}
-
 } // namespace
 
 // ---- InputFile
@@ -112,7 +88,7 @@ void InputFile::Seek(std::int64_t position)
 
 std::size_t InputFile::Read(char* buffer, std::size_t count)
 {
-    return ReadSome(m_fd, nullptr, buffer, count);
+    return ReadFrom(m_fd, nullptr, buffer, count, true);
 }
 
 void InputFile::ReadExact(char* buffer, std::size_t count)
@@ -123,7 +99,7 @@ void InputFile::ReadExact(char* buffer, std::size_t count)
 
 std::size_t InputFile::ReadAt(std::int64_t offset, char* buffer, std::size_t count) const
 {
-    return ReadSome(m_fd, &offset, buffer, count);
+    return ReadFrom(m_fd, &offset, buffer, count, true);
 }
 
 // ---- Copies
@@ -166,7 +142,7 @@ void CopyFromDescriptor(int inFd, std::int64_t* offset, OutputFile& output, std:
     }
     CopyInBlocks(
         [&](char* buffer, std::size_t want) {
-            if (ReadSome(inFd, offset, buffer, want) != want)
+            if (ReadFrom(inFd, offset, buffer, want, true) != want)
                 throw StreamReadError();
         },
         output, count, progress);

@@ -61,15 +61,18 @@ int LinkDescriptor(int fd, const fs::path& name)
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-std::size_t ReadFrom(int fd, std::int64_t* offset, char* buffer, std::size_t count)
+std::size_t ReadFrom(int fd, std::int64_t* offset, char* buffer, std::size_t count, bool cancellable)
 {
     std::size_t done = 0;
     while (done < count) {
         const std::size_t want = std::min(count - done, kBlock);
         const ssize_t n =
             offset ? ::pread(fd, buffer + done, want, *offset) : ::read(fd, buffer + done, want);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
+            if (cancellable)
+                StopIfInterruptCancels();
             continue;
+        }
         if (n < 0)
             throw StreamReadError();
         if (n == 0)

@@ -32,8 +32,9 @@ int CreateUnnamed(const std::filesystem::path& folder, mode_t mode);
 int LinkDescriptor(int fd, const std::filesystem::path& name);
 
 // Reads up to `count` bytes, fewer only at the end; from `*offset` (advanced) when given, else from the
-// file's position. Throws StreamReadError.
-std::size_t ReadFrom(int fd, std::int64_t* offset, char* buffer, std::size_t count);
+// file's position. With `cancellable`, a read that a cancel interrupted ends the work (OperationCancelled);
+// otherwise it is tried again. Throws StreamReadError.
+std::size_t ReadFrom(int fd, std::int64_t* offset, char* buffer, std::size_t count, bool cancellable = false);
 
 // Writes all bytes at `offset`. 0 or an errno value.
 int WriteAllAt(int fd, const char* data, std::size_t count, std::int64_t offset);
