@@ -1,47 +1,45 @@
 #pragma once
-// Brasvel's one window. It is thin: the handlers read the controls, check them, call the operations of
-// brasvel_core and turn their outcomes into notices:
+// Brasvel's one window, as behaviour: the handlers read the controls, check them, call the operations of
+// brasvel_core and turn their outcomes into notices, all through FormWindow, so that the Qt window (ui/)
+// and the Win32 window show the same behaviour:
 //   split/    the three split modes and the piece file names     (split page)
 //   merge/    the gathering of marked spans and the plain merge   (merge page)
 //   replace/  the replacement of every occurrence                 (replace page)
 //   textio/   Text from and to files; platform/ the code page, file services and progress of long work
-//   ui/       the adapters, dialogs, message boxes, the one error guard and the long-work runner (every
-//             operation runs off the window's thread, with a progress dialog and 取消)
+//   app/      this class, the window it talks to, the error guard and the question before lost characters
 
-#include "ui_Unit1.h"
-
+#include "app/formwindow.h"
 #include "merge/gatheredtext.h"
 #include "platform/progress.h"
 #include "split/cut.h"
-#include "ui/tfiledialog.h"
-#include "ui/tskindata.h"
-
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class TApplicationEvents;
-
-class TForm1 : public QWidget, private Ui_TForm1
+class TForm1
 {
-    Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    // The window calls FormCreate once its controls are laid out.
+    explicit TForm1(brasvel::app::FormWindow& window);
 
     // Where FormCreate puts the window's top-left corner, for a display and an outer window size.
-    static QPoint FormPlacement(QSize display, QSize outer);
+    static brasvel::app::Point FormPlacement(brasvel::app::Size display, brasvel::app::Size outer);
+
+    void FormCreate();
+    void FormClose();
+    // A mouse move over the window's background, not over a control or the banner.
+    void FormMouseMove();
+    // Files dropped on a page, in the order of the drop.
+    void ApplicationEvents1Message(brasvel::app::Page page, const std::vector<std::string>& names);
 
     // Every change of the merge list goes through these two.
     void AddMergeFile(const std::string& path);
     void ClearMergeFiles();
     void OpenReplaceFile(const std::string& path);
 
-public slots:
     void m_inputBroClick();
     void RadioButton1Click();
     void RadioButton2Click();
@@ -60,24 +58,21 @@ public slots:
     void Image1Click();
     void Image1MouseMove();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    const std::vector<std::string>& FileList() const { return m_fileList; }
 
 private:
-    void FormCreate();
-    void FormClose();
-    void FormMouseMove();
-    void ApplicationEvents1Message(QObject* receiver, QEvent* event, bool& handled);
-    void ApplyLayoutFonts();
-    void SetOuterWidth(int outerWidth);
+    using Cut = std::function<brasvel::split::CutOutcome(const std::string& path,
+                                                         brasvel::platform::ProgressSink& progress)>;
+
+    // Runs a handler; an error that leaves it goes to the error box.
+    void Guarded(const std::function<void()>& handler);
+    // Runs work through the window; characters the work would lose are asked about under `title`.
+    void RunLongWork(const std::string& label, std::string_view title, const brasvel::app::Work& work);
+    void Notice(std::string_view text, std::string_view title);
 
     void SetCutMode(int mode);
     // Runs a split of the file in m_inputEdit as long work.
-    brasvel::split::CutOutcome
-    RunSplit(const std::function<brasvel::split::CutOutcome(const std::string& path,
-                                                            brasvel::platform::ProgressSink& progress)>& cut);
+    brasvel::split::CutOutcome RunSplit(const Cut& cut);
     void CutBySize(std::int64_t pieceSize);
     void CutIntoParts(std::int64_t parts);
     void CutByString();
@@ -85,19 +80,16 @@ private:
     void MergeByMarkers();
     void MergePlain();
 
-    void Notice(const QString& text, const QString& title);
+    brasvel::app::FormWindow& m_window;
+    std::string m_applicationTitle; // the error box's title
 
     int m_cutMode = 1;
     std::int64_t m_fileSize = 0;
     std::vector<std::string> m_fileList;
     brasvel::merge::GatheredText m_mergeText;
     bool m_bannerFlag = false;
-    int m_outerWidth = 0;
 
-    TSkinData SkinData1;
-    // Owned here, not by Qt: it must stop routing events before the window is half destroyed.
-    std::unique_ptr<TApplicationEvents> ApplicationEvents1;
-    brasvel::ui::TFileDialog OpenDialog1;
-    brasvel::ui::TFileDialog OpenDialog2;
-    brasvel::ui::TFileDialog SaveDialog1;
+    const brasvel::app::FileDialogSpec OpenDialog1;
+    const brasvel::app::FileDialogSpec OpenDialog2;
+    const brasvel::app::FileDialogSpec SaveDialog1;
 };

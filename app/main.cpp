@@ -1,6 +1,6 @@
 // Project1: starts the application and runs its one window.
-#include "app/Unit1.h"
 #include "platform/codepage.h"
+#include "ui/qtform1.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    TForm1 form;
+    brasvel::ui::QtForm1 form;
     form.show();
     app.exec();
     return 0;

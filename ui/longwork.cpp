@@ -1,10 +1,5 @@
 #include "ui/longwork.h"
 
-#include "platform/codepage.h"
-#include "ui/conversions.h"
-#include "ui/lossquestion.h"
-#include "ui/messagebox.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -16,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
-#include <set>
 #include <thread>
 
 namespace brasvel::ui
@@ -31,10 +25,7 @@ std::atomic<int> g_stepPause{0};
 class WorkSink : public platform::ProgressSink
 {
 public:
-    WorkSink(QWidget* window, const QString& lossTitle, bool onWindowThread)
-        : m_window(window), m_lossTitle(lossTitle), m_onWindowThread(onWindowThread)
-    {
-    }
+    explicit WorkSink(bool onWindowThread) : m_onWindowThread(onWindowThread) {}
 
     void Advance(std::int64_t done, std::int64_t total) override
     {
@@ -48,29 +39,6 @@ public:
     }
     bool Cancelled() override { return m_cancelled; }
 
-    // Asks on the window's thread whether to go on; the work waits for the answer.
-    void CharactersLost(const std::filesystem::path& file, const platform::ConversionLosses& losses) override
-    {
-        // A file read twice in one run (a counting pass, then the cutting one) is asked about once.
-        if (!m_filesAsked.insert(file).second)
-            return;
-        LossPositions at;
-        if (losses.questionMarks.characters > 0)
-            at.firstQuestionMark = textio::PositionInFile(file, losses.questionMarks.firstAt);
-        if (losses.bestFit.characters > 0)
-            at.firstBestFit = textio::PositionInFile(file, losses.bestFit.firstAt);
-        const QString text =
-            LossQuestionText(FromNativePath(file.filename().string()), platform::AnsiCodePage(), losses, at);
-        int answer = IDNO;
-        const auto ask = [&] { answer = MessageBox(m_window, text, m_lossTitle, MB_YESNO | MB_ICONWARNING); };
-        if (QThread::currentThread() == m_window->thread())
-            ask();
-        else
-            QMetaObject::invokeMethod(m_window, ask, Qt::BlockingQueuedConnection);
-        if (answer != IDYES)
-            throw platform::OperationCancelled();
-    }
-
     void Cancel() { m_cancelled = true; }
     // How far the work is, in thousandths.
     int Permille() const
@@ -80,10 +48,7 @@ public:
     }
 
 private:
-    QWidget* const m_window;
-    const QString m_lossTitle;
     const bool m_onWindowThread;
-    std::set<std::filesystem::path> m_filesAsked;
     std::atomic<std::int64_t> m_done{0};
     std::atomic<std::int64_t> m_total{0};
     std::atomic<bool> m_cancelled{false};
@@ -136,10 +101,10 @@ struct Running {
 Running* g_running = nullptr;
 
 void Run(QWidget* window, const QString& label, const std::function<void(platform::ProgressSink&)>& work,
-         const QString& lossTitle, bool onWindowThread)
+         bool onWindowThread)
 {
     QWidget* const topLevel = window->window();
-    WorkSink sink(topLevel, lossTitle.isEmpty() ? topLevel->windowTitle() : lossTitle, onWindowThread);
+    WorkSink sink(onWindowThread);
     Running running{&sink};
     Running* const outer = g_running;
     g_running = &running;
@@ -200,15 +165,15 @@ void Run(QWidget* window, const QString& label, const std::function<void(platfor
 } // namespace
 
 void RunLongWork(QWidget* window, const QString& label,
-                 const std::function<void(platform::ProgressSink&)>& work, const QString& lossTitle)
+                 const std::function<void(platform::ProgressSink&)>& work)
 {
-    Run(window, label, work, lossTitle, false);
+    Run(window, label, work, false);
 }
 
 void RunOnWindowThread(QWidget* window, const QString& label,
                        const std::function<void(platform::ProgressSink&)>& work)
 {
-    Run(window, label, work, {}, true);
+    Run(window, label, work, true);
 }
 
 bool CancelLongWorkThenClose()
@@ -218,14 +183,6 @@ bool CancelLongWorkThenClose()
     g_running->closeAfter = true;
     g_running->sink->Cancel();
     return true;
-}
-
-QString WorkLabel(const QString& doing, const QString& fileName)
-{
-    QString label = QStringLiteral("正在") + doing;
-    if (!fileName.isEmpty())
-        label += QLatin1Char(' ') + fileName;
-    return label + QStringLiteral(" …");
 }
 
 void SetProgressDialogDelay(int milliseconds)

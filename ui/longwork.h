@@ -16,11 +16,9 @@ namespace brasvel::ui
 {
 
 // Runs `work` on a thread of its own while the window's thread waits in a local event loop; rethrows on
-// the window's thread what the work threw (OperationCancelled after 取消 or a close of the window). When the
-// work tells that a file's characters will be lost to the ANSI code page, the window asks whether to go on
-// (a question titled `lossTitle`, else the window's title); 否 stops the work with OperationCancelled.
+// the window's thread what the work threw (OperationCancelled after 取消 or a close of the window).
 void RunLongWork(QWidget* window, const QString& label,
-                 const std::function<void(platform::ProgressSink&)>& work, const QString& lossTitle = {});
+                 const std::function<void(platform::ProgressSink&)>& work);
 
 // The same for work that must run on the window's thread (filling a widget): the window's events are
 // handled each time the work tells its progress.
@@ -29,9 +27,6 @@ void RunOnWindowThread(QWidget* window, const QString& label,
 
 // Asks the work now running to stop, and the window to close once it has. False when no work runs.
 bool CancelLongWorkThenClose();
-
-// "正在<doing> <file name> …": the label of the work.
-QString WorkLabel(const QString& doing, const QString& fileName = {});
 
 // How long work runs before its dialog shows (tests shorten it).
 void SetProgressDialogDelay(int milliseconds);

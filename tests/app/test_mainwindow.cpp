@@ -1,6 +1,5 @@
 #include "windowfixture.h"
 
-#include "ui/errorguard.h"
 #include "ui/trichedit.h"
 #include "ui/tspinedit.h"
 
@@ -68,21 +67,6 @@ TEST_F(WindowTest, StartState)
     // Edits carry the caption of their label, so that assistive tools find them.
     EXPECT_EQ(Find("m_inputEdit")->accessibleName(), Q("待切文件："));
     EXPECT_EQ(Find("m_repEdit1")->accessibleName(), Q("要替换的字串"));
-}
-
-TEST(FormPlacement, CentresTenPixelsHigh)
-{
-    EXPECT_EQ(TForm1::FormPlacement({1024, 768}, {508, 190}), QPoint(258, 279));
-    // Negative differences halve toward zero.
-    EXPECT_EQ(TForm1::FormPlacement({1000, 700}, {1005, 705}), QPoint(-2, -12));
-}
-
-TEST(ErrorBoxText, AddsAFullStopAfterLettersOnly)
-{
-    EXPECT_EQ(brasvel::ui::ErrorBoxText("Stream read error"), Q("Stream read error."));
-    EXPECT_EQ(brasvel::ui::ErrorBoxText("Done."), Q("Done."));
-    EXPECT_EQ(brasvel::ui::ErrorBoxText("(x)"), Q("(x)"));
-    EXPECT_EQ(brasvel::ui::ErrorBoxText(""), Q(""));
 }
 
 class UrlCatcher : public QObject

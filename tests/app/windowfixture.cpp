@@ -53,7 +53,7 @@ void WindowTest::SetUp()
         m_fileAnswers.pop_front();
         return answer;
     });
-    m_form = std::make_unique<TForm1>();
+    m_form = std::make_unique<ui::QtForm1>();
     m_form->show();
     m_form->activateWindow();
     QApplication::setActiveWindow(m_form.get());

@@ -1,9 +1,9 @@
 #pragma once
-// A real TForm1 under the offscreen platform, with every message box and file dialog answered here.
+// The real Qt window under the offscreen platform, with every message box and file dialog answered here.
 
-#include "app/Unit1.h"
 #include "support/testsupport.h"
 #include "ui/messagebox.h"
+#include "ui/qtform1.h"
 #include "ui/tfiledialog.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    TForm1& Form() { return *m_form; }
+    ui::QtForm1& Form() { return *m_form; }
 
     void Click(const char* buttonName);
     void SetEditText(const char* name, const QString& text);
@@ -63,7 +63,7 @@ protected:
     TempDir m_dir;
 
 private:
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<ui::QtForm1> m_form;
     std::deque<std::optional<QStringList>> m_fileAnswers;
     std::deque<int> m_questionAnswers;
 };
