@@ -69,6 +69,9 @@ struct Size {
 
 using Work = std::function<void(platform::ProgressSink&)>;
 
+// The button of the progress window, which stops the work.
+inline constexpr std::string_view kCancelButton = "取消";
+
 class FormWindow
 {
 public:

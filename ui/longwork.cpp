@@ -1,5 +1,7 @@
 #include "ui/longwork.h"
 
+#include "app/formwindow.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -111,7 +113,8 @@ void Run(QWidget* window, const QString& label, const std::function<void(platfor
     std::exception_ptr error;
     {
         const InputBlocker blocker(topLevel);
-        QProgressDialog dialog(label, QStringLiteral("取消"), 0, 1000, topLevel);
+        QProgressDialog dialog(label, QString::fromUtf8(app::kCancelButton.data(), app::kCancelButton.size()),
+                               0, 1000, topLevel);
         dialog.setWindowTitle(topLevel->windowTitle());
         // The blocker above keeps input from the window, as a window-modal dialog would; a window held by a
         // modal dialog would not hear a close request either, and closing must cancel the work.
