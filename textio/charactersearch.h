@@ -21,6 +21,13 @@ public:
         : m_text(text), m_form(form), m_boundaries(text)
     {
     }
+    // `text` continues a longer one, read in blocks: `startsOnTrail` says that its first byte is the second
+    // byte of a double-byte character begun before it (what OnTrail said of that position), `oddStart` that
+    // it begins at an odd position of a UTF-16 file.
+    CharacterSearch(std::string_view text, CharacterForm form, bool startsOnTrail, bool oddStart)
+        : m_text(text), m_form(form), m_boundaries(text, startsOnTrail), m_oddStart(oddStart)
+    {
+    }
 
     // Position (from 0) of the first such occurrence of `needle` at or after `from`, or npos (also for an
     // empty needle). `from` must not lie before an occurrence found earlier nor before the last restart.
@@ -29,10 +36,18 @@ public:
     // Judges the bytes from `position` on as if the text began there.
     void RestartAt(std::size_t position) { m_boundaries.RestartAt(position); }
 
+    // In the code page: whether `position` (at most the text's size) is the second byte of a double-byte
+    // character, as Find judges it; what the next block of the text starts with. The same order as Find.
+    bool OnTrail(std::size_t position)
+    {
+        return m_form == CharacterForm::CodePage && m_boundaries.IsTrail(position);
+    }
+
 private:
     std::string_view m_text;
     CharacterForm m_form;
     CharBoundaries m_boundaries;
+    bool m_oddStart = false;
 };
 
 } // namespace brasvel::textio

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace brasvel::textio
 {
@@ -44,6 +45,32 @@ void SaveText(const std::filesystem::path& fileName, std::string_view text, plat
         progress.Tell(static_cast<std::int64_t>(at + count));
     }
     file.Commit();
+    progress.Finish();
+}
+
+void ConvertFile(const std::filesystem::path& fileName, const std::filesystem::path& target,
+                 platform::ProgressSink* sink)
+{
+    platform::Progress progress(sink, 0);
+    TextSource source(fileName, &progress);
+    progress.SetTotal(source.FileSize());
+    ReadText(source, [&](TextSource& text) {
+        platform::OutputFile file(target);
+        if (text.IsFileBytes()) {
+            progress.Tell(text.TextStart());
+            platform::CopyBytesAt(text.File(), text.TextStart(), file, text.FileBytesLength(), &progress);
+        } else {
+            // What a pipe got cannot be taken back: a pass that writes nothing finds first whether the file
+            // converts to its end, and tells the losses.
+            if (file.ContentPath().empty())
+                text.Length();
+            std::vector<char> block(text.BlockSize());
+            while (const std::size_t got = text.Read(block.data(), block.size()))
+                file.Write(block.data(), got);
+        }
+        file.Commit();
+        return 0;
+    });
     progress.Finish();
 }
 

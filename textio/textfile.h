@@ -29,6 +29,14 @@ Text LoadText(const std::filesystem::path& fileName, platform::ProgressSink* pro
 void SaveText(const std::filesystem::path& fileName, std::string_view text,
               platform::ProgressSink* progress = nullptr);
 
+// Writes the Text of `fileName`, as LoadText reads it, to `target`, as SaveText writes it, reading and
+// writing in bounded blocks: a file that is its own Text is copied. Nothing is put in place until the
+// conversion has reached the end and told `progress` its losses (throwing there stops it); a target written
+// directly (a pipe) gets no byte before that is known. Tells `progress` the bytes read. Throws FileOpenError,
+// FileCreateError, StreamReadError, StreamWriteError, OperationCancelled.
+void ConvertFile(const std::filesystem::path& fileName, const std::filesystem::path& target,
+                 platform::ProgressSink* progress = nullptr);
+
 // The size of an existing file in bytes. Throws FileOpenError.
 std::int64_t FileSizeOf(const std::filesystem::path& fileName);
 

@@ -57,6 +57,23 @@ TEST_P(LoadTextTable, MarkAndText)
     SetTextBlockSize(0);
 }
 
+// The converted file written in blocks is what SaveText writes of the loaded Text, also where a file taken
+// for UTF-8 turns out not to be after blocks of it were written.
+TEST_P(LoadTextTable, ConvertFileWritesTheLoadedText)
+{
+    const LoadCase& c = GetParam();
+    SetAnsiCodePage(c.page);
+    TempDir dir;
+    WriteFile(dir / "in.txt", Hex(c.file));
+    for (const std::size_t block : {1, 2, 3, 7, 0}) {
+        SetTextBlockSize(block);
+        ConvertFile(dir / "in.txt", dir / "out.txt");
+        EXPECT_EQ(ToHex(ReadFile(dir / "out.txt")), c.text) << "block size " << block;
+    }
+    SetTextBlockSize(0);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+}
+
 const LoadCase kLoadCases[] = {
     {"empty", 936, "", teNone, ""},
     {"one_byte", 936, "C4", teNone, "C4"},
@@ -184,6 +201,32 @@ TEST(LoadText, TellsLossesOfAConversionThatReachedTheEnd)
         }
     }
     SetTextBlockSize(0);
+}
+
+// Refuses every loss, as brasvel-cli convert --strict does.
+class RefuseLosses : public LossRecorder
+{
+public:
+    void CharactersLost(const fs::path&, const brasvel::platform::ConversionLosses&) override
+    {
+        throw std::runtime_error("lost");
+    }
+};
+
+TEST(ConvertFile, PutsNothingInPlaceWhenTheLossesAreRefused)
+{
+    SetAnsiCodePage(936);
+    TempDir dir;
+    WriteFile(dir / "in.txt", "A \xE2\x82\xA9 B");
+    WriteFile(dir / "out.txt", "keep");
+    for (const std::size_t block : {1, 0}) {
+        SetTextBlockSize(block);
+        RefuseLosses sink;
+        EXPECT_THROW(ConvertFile(dir / "in.txt", dir / "out.txt", &sink), std::runtime_error);
+        EXPECT_EQ(ReadFile(dir / "out.txt"), "keep");
+    }
+    SetTextBlockSize(0);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.txt", "out.txt"}));
 }
 
 TEST(FileSizeOf, SizesAndFailsOnMissing)
