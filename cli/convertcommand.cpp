@@ -11,8 +11,7 @@ namespace brasvel::cli
 int RunConvert(const Request& request, WorkSink& sink)
 {
     OutputTarget output(request.output, request.file);
-    const textio::Text text = textio::LoadText(platform::PathFromText(request.file), &sink);
-    textio::SaveText(output.Path(), text, &sink);
+    textio::ConvertFile(platform::PathFromText(request.file), output.Path(), &sink);
     output.Deliver(sink);
     return kSuccess;
 }
