@@ -7,7 +7,7 @@ if(failed)
 endif()
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
 set(windows_own kernel32.dll msvcrt.dll bcrypt.dll advapi32.dll user32.dll shell32.dll ntdll.dll ws2_32.dll
-    ole32.dll)
+    ole32.dll gdi32.dll comctl32.dll comdlg32.dll uxtheme.dll)
 foreach(import IN LISTS imports)
   string(REPLACE "DLL Name: " "" dll "${import}")
   string(TOLOWER "${dll}" dll)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds the core, brasvel-cli.exe and their tests for 64-bit Windows into build-windows/ (or $1),
-# installing what is missing. `ctest --test-dir build-windows` runs the tests under Wine.
+# Cross-builds the core, brasvel-cli.exe, the window brasvel.exe and their tests for 64-bit Windows into
+# build-windows/ (or $1), installing what is missing. `ctest --test-dir build-windows` runs the tests under Wine
+# (the window's under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-windows}
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 locales googletest)
+# python3 turns the layout and the pictures into the window's table and resources; Wine's windows need Xvfb.
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 locales googletest python3 xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
