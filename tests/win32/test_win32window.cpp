@@ -306,6 +306,21 @@ TEST_F(Win32Window, IsBuiltFromTheLayout)
     EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }
 
+TEST_F(Win32Window, TheBannerShowsTheHandOnlyAfterAMoveOverTheBackground)
+{
+    const HWND banner = Find("Image1");
+    const auto moveOverBanner = [&] {
+        SendMessageW(banner, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        SendMessageW(banner, WM_SETCURSOR, reinterpret_cast<WPARAM>(banner),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    EXPECT_EQ(moveOverBanner(), LoadCursorW(nullptr, IDC_ARROW));
+    // The strip between the pages and the banner is the window's bare background.
+    SendMessageW(m_form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(444, 5));
+    EXPECT_EQ(moveOverBanner(), LoadCursorW(nullptr, IDC_HAND));
+}
+
 struct SplitCase {
     const char* name;
     const char* radio;

@@ -1,5 +1,6 @@
 #include "ui/win32/win32form1.h"
 
+#include "app/errorguard.h"
 #include "platform/codepage.h"
 #include "platform/pathtext.h"
 #include "ui/win32/dpi.h"
@@ -596,8 +597,9 @@ void Win32Form1::Fire(int row, std::string_view event)
     for (const LayoutConnection& connection : kConnections) {
         if (connection.sender != std::string_view(kLayout[row].name) || connection.event != event)
             continue;
+        // No exception may leave a window procedure: what a handler lets through goes to the error box.
         if (const auto handler = kHandlers.find(connection.handler); handler != kHandlers.end())
-            (m_form.*(handler->second))();
+            app::Guarded(*this, Caption(), [&] { (m_form.*(handler->second))(); });
     }
 }
 
@@ -715,7 +717,7 @@ void Win32Form1::Drop(HDROP drop, app::Page page)
     }
     DragFinish(drop);
     if (!names.empty())
-        m_form.ApplicationEvents1Message(page, names);
+        app::Guarded(*this, Caption(), [&] { m_form.ApplicationEvents1Message(page, names); });
 }
 
 bool Win32Form1::PreTranslate(MSG& message)
