@@ -12,8 +12,7 @@
 #include "textio/textfile.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 namespace brasvel::cli
 {
@@ -28,16 +27,19 @@ split::Companion Checksums(const std::string& input, WorkSink& sink)
     return {platform::PathFromText(input + ".sha256"),
             [&input, &sink](const split::FinishedPieces& pieces, platform::OutputFile& out) {
                 std::int64_t total = 0;
-                for (std::int64_t number = 1; number <= pieces.Count(); ++number) {
-                    std::error_code ec;
-                    const auto size = std::filesystem::file_size(pieces.PathOf(number), ec);
-                    total += ec ? 0 : static_cast<std::int64_t>(size);
-                }
+                for (std::int64_t number = 1; number <= pieces.Count(); ++number)
+                    total += pieces.SizeOf(number);
                 platform::Progress progress(&sink, total);
+                constexpr std::size_t kBlock = std::size_t{1} << 20;
+                const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
                 for (std::int64_t number = 1; number <= pieces.Count(); ++number) {
-                    platform::InputFile file(pieces.PathOf(number));
                     Sha256 digest;
-                    ReadBlocks(file, digest, progress, [](const char*, std::size_t) {});
+                    std::int64_t at = 0;
+                    while (const std::size_t got = pieces.ReadAt(number, at, block.get(), kBlock)) {
+                        digest.Add(block.get(), got);
+                        progress.Add(static_cast<std::int64_t>(got));
+                        at += static_cast<std::int64_t>(got);
+                    }
                     const std::string line =
                         ManifestLine({digest.HexDigest(),
                                       platform::TextOfPath(split::PieceFileName(input, number).filename())});

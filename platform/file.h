@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #ifndef _WIN32
@@ -102,6 +103,10 @@ public:
     NativeFile Descriptor() const { return m_fd; }
 
 private:
+    friend class Spool;
+    // Writes straight to `file`, which it takes over, naming `name` in its messages: a spool's writer.
+    OutputFile(NativeFile file, const std::filesystem::path& name);
+
 #ifdef _WIN32
     void Close();
 
@@ -147,8 +152,12 @@ private:
 // bounded memory and commits them with CommitStaged.
 //
 // Before anything is put in place, CheckStaged tells whether the target is still one that the staged file
-// can be renamed over. Throws FileCreateError.
-void CheckStaged(const std::filesystem::path& target);
+// can be renamed over, and whether it exists. Throws FileCreateError.
+bool CheckStaged(const std::filesystem::path& target);
+// The size of a staged file held by its descriptor, and up to `count` of its bytes from `offset` (fewer only
+// at its end). Throws StreamReadError.
+std::int64_t StagedSize(NativeFile staged);
+std::size_t ReadStaged(NativeFile staged, std::int64_t offset, char* buffer, std::size_t count);
 // Puts the staged content in place of `target`: the descriptor `unnamed` (closed then) when it is one, else
 // the file named `named`. An unnamed file whose target exists first gets the name `named`. Throws
 // FileCreateError.
@@ -162,6 +171,49 @@ std::size_t DescriptorsForStaging();
 // Creates a new hidden folder "<folder>/.<leaf>.brasvel-XXXXXX" for the staged files of a set. Throws
 // FileCreateError (in the name of `besideFile`).
 std::filesystem::path CreateStagingFolder(const std::filesystem::path& besideFile);
+
+// Where the finished files of a set wait when they cannot each keep a descriptor until the commit (where
+// temporary files need names, from the first): one file without a name beside their targets, written to
+// one after the other; a file is the range written between two calls of Writer. Gone with the object, or
+// with the process however it ends (on Windows a hidden file that the system deletes with its last handle).
+// At the commit each is copied out to an OutputFile of its own, the last first, and the spool shrinks
+// behind them, so that the disk holds the set about once.
+class Spool
+{
+public:
+    // Made in `folder`, on the targets' file system. Throws FileCreateError.
+    explicit Spool(const std::filesystem::path& folder);
+    ~Spool();
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+
+    // Whether the file for `target` may wait here: OutputFile would put a new file at its name, as for a
+    // new target or an ordinary file of the user's, not write through a link, to a device or into a file
+    // with other hard links. Throws FileCreateError where OutputFile would refuse the target.
+    bool Takes(const std::filesystem::path& target) const;
+    // The writer of the next file, naming `target` in its messages: what is written or copied to it goes to
+    // the spool's end. Never finished nor committed.
+    OutputFile& Writer(const std::filesystem::path& target);
+    // The bytes written so far: where the next file begins.
+    std::int64_t End() const;
+    // After the last write: up to `count` bytes from `offset`, fewer only at the end. Throws StreamReadError.
+    std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t count) const;
+    // After the last write: copies `count` bytes from `offset` to the output's end; a cancel does not stop
+    // it. Throws StreamReadError, StreamWriteError.
+    void CopyTo(std::int64_t offset, std::int64_t count, OutputFile& output) const;
+    // Gives back the room of everything from `size` on.
+    void Truncate(std::int64_t size);
+    // The room a file of `size` bytes takes on the spool's file system, its name in the folder included.
+    std::int64_t RoomFor(std::int64_t size) const;
+    // Fails unless the file system can give `bytes` and `files` more now, quotas included. Throws
+    // FileCreateError in the name of `target`.
+    void CheckRoom(std::int64_t bytes, std::int64_t files, const std::filesystem::path& target) const;
+
+private:
+    std::filesystem::path m_folder;
+    std::unique_ptr<OutputFile> m_writer;
+    std::int64_t m_block = 4096;
+};
 
 // Copies exactly `count` bytes from the input's position to the output's end, in bounded blocks, adding
 // them to `progress`. Throws StreamReadError when the input ends early, StreamWriteError when the output

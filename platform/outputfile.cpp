@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,25 +76,74 @@ fs::path SystemTemporaryFolder()
     return ec ? fs::path("/tmp") : folder;
 }
 
+// What a target is, learnt before anything is opened for it.
+struct Examined {
+    int descriptor = -1; // the caller's open descriptor that the name stands for
+    fs::path target;     // links followed
+    bool existed = false;
+    struct stat st {
+    };
+    bool special = false; // something else than a regular file: written directly
+    bool inPlace = false; // written in place: renaming over it would do more than replace its content
+};
+
+// Throws FileCreateError for a target that cannot be written: a directory, a read-only file, a name too long.
+Examined Examine(const fs::path& requested)
+{
+    Examined e;
+    e.descriptor = DescriptorNamed(requested);
+    if (e.descriptor >= 0)
+        return e;
+    e.target = FollowLinks(requested);
+    e.existed = ::stat(e.target.c_str(), &e.st) == 0;
+    if (e.existed && S_ISDIR(e.st.st_mode))
+        throw FileCreateError(requested, EISDIR);
+    if (e.existed && !S_ISREG(e.st.st_mode)) {
+        e.special = true;
+        return e;
+    }
+    // A file without any write permission is read-only, also to an administrator.
+    if (e.existed && (e.st.st_mode & 0222) == 0)
+        throw FileCreateError(requested, EACCES);
+    if (e.existed && ::access(e.target.c_str(), W_OK) != 0)
+        throw FileCreateError(requested, errno);
+
+    const fs::path folder = FolderOf(e.target);
+    const long nameMax = NameMax(folder);
+    if (nameMax > 0 && e.target.filename().native().size() > static_cast<std::size_t>(nameMax))
+        throw FileCreateError(requested, ENAMETOOLONG);
+
+    // Renaming over a file would cut its other hard links off the new content.
+    if (e.existed && e.st.st_nlink > 1)
+        e.inPlace = true;
+    // Another user's file in a sticky folder cannot be renamed over; known now, its room is taken before a
+    // set commits.
+    struct stat folderStat {
+    };
+    if (e.existed && ::geteuid() != 0 && e.st.st_uid != ::geteuid() &&
+        ::stat(folder.c_str(), &folderStat) == 0 && (folderStat.st_mode & S_ISVTX) &&
+        folderStat.st_uid != ::geteuid())
+        e.inPlace = true;
+    return e;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const fs::path& requested, const fs::path& temporaryFolder)
     : m_requested(requested), m_target(requested), m_namedFolder(temporaryFolder)
 {
-    if (const int fd = DescriptorNamed(requested); fd >= 0) {
+    const Examined examined = Examine(requested);
+    if (examined.descriptor >= 0) {
         m_mode = Mode::Direct;
-        m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        m_fd = ::fcntl(examined.descriptor, F_DUPFD_CLOEXEC, 0);
         if (m_fd < 0)
             throw FileCreateError(requested, errno);
         return;
     }
-    m_target = FollowLinks(requested);
-    struct stat st {
-    };
-    m_existed = ::stat(m_target.c_str(), &st) == 0;
-    if (m_existed && S_ISDIR(st.st_mode))
-        throw FileCreateError(requested, EISDIR);
-    if (m_existed && !S_ISREG(st.st_mode)) {
+    m_target = examined.target;
+    m_existed = examined.existed;
+    const struct stat& st = examined.st;
+    if (examined.special) {
         // Without O_NONBLOCK, a pipe nobody reads would wait for a reader for ever; then it is ENXIO.
         m_mode = Mode::Direct;
         m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -102,29 +152,10 @@ OutputFile::OutputFile(const fs::path& requested, const fs::path& temporaryFolde
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
         return;
     }
-    // A file without any write permission is read-only, also to an administrator.
-    if (m_existed && (st.st_mode & 0222) == 0)
-        throw FileCreateError(requested, EACCES);
-    if (m_existed && ::access(m_target.c_str(), W_OK) != 0)
-        throw FileCreateError(requested, errno);
-
     const fs::path folder = FolderOf(m_target);
     if (m_namedFolder.empty())
         m_namedFolder = folder;
-    const long nameMax = NameMax(folder);
-    if (nameMax > 0 && m_target.filename().native().size() > static_cast<std::size_t>(nameMax))
-        throw FileCreateError(requested, ENAMETOOLONG);
-
-    // Renaming over a file would cut its other hard links off the new content.
-    if (m_existed && st.st_nlink > 1)
-        m_mode = Mode::InPlace;
-    // Another user's file in a sticky folder cannot be renamed over; known now, its room is taken before a
-    // set commits.
-    struct stat folderStat {
-    };
-    if (m_existed && ::geteuid() != 0 && st.st_uid != ::geteuid() &&
-        ::stat(folder.c_str(), &folderStat) == 0 && (folderStat.st_mode & S_ISVTX) &&
-        folderStat.st_uid != ::geteuid())
+    if (examined.inPlace)
         m_mode = Mode::InPlace;
     // A new file gets the mode an ordinary create would give it, through the umask; a replaced one keeps its
     // own.
@@ -139,6 +170,11 @@ OutputFile::OutputFile(const fs::path& requested, const fs::path& temporaryFolde
     }
     if (m_existed && m_mode == Mode::Replace)
         m_replaced = st;
+}
+
+OutputFile::OutputFile(NativeFile file, const fs::path& name)
+    : m_requested(name), m_target(name), m_mode(Mode::Direct), m_fd(file)
+{
 }
 
 OutputFile::~OutputFile()
@@ -422,13 +458,13 @@ void OutputFile::CopyInPlace()
     throw ContentKeptError(m_requested, error, kept);
 }
 
-void CheckStaged(const fs::path& target)
+bool CheckStaged(const fs::path& target)
 {
     struct stat st {
     };
     if (::lstat(target.c_str(), &st) != 0) {
         if (errno == ENOENT)
-            return;
+            return false;
         throw FileCreateError(target, errno);
     }
     if (S_ISDIR(st.st_mode))
@@ -441,6 +477,21 @@ void CheckStaged(const fs::path& target)
         throw FileCreateError(target, EACCES);
     if (::access(target.c_str(), W_OK) != 0)
         throw FileCreateError(target, errno);
+    return true;
+}
+
+std::int64_t StagedSize(int staged)
+{
+    struct stat st {
+    };
+    if (::fstat(staged, &st) != 0)
+        throw StreamReadError();
+    return st.st_size;
+}
+
+std::size_t ReadStaged(int staged, std::int64_t offset, char* buffer, std::size_t count)
+{
+    return ReadFrom(staged, &offset, buffer, count);
 }
 
 void CommitStaged(int unnamed, const fs::path& named, const fs::path& target)
@@ -487,6 +538,132 @@ std::size_t DescriptorsForStaging()
                                             : std::size_t{0};
     }();
     return usable;
+}
+
+// ---- Spool
+
+Spool::Spool(const fs::path& folder) : m_folder(folder)
+{
+    int fd = CreateUnnamed(folder, 0600);
+    if (fd < 0 && errno != EMFILE && errno != ENFILE && errno != ENOSPC && errno != EDQUOT) {
+        // Without files that have no name, a name that goes at once.
+        fs::path name;
+        fd = CreateTemporary(folder, O_RDWR, 0600, name);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    if (fd < 0)
+        throw FileCreateError(folder, errno);
+    m_writer.reset(new OutputFile(fd, folder));
+    struct statvfs fileSystem {
+    };
+    if (::fstatvfs(fd, &fileSystem) == 0 && fileSystem.f_frsize > 0)
+        m_block = static_cast<std::int64_t>(fileSystem.f_frsize);
+}
+
+Spool::~Spool() = default;
+
+bool Spool::Takes(const fs::path& target) const
+{
+    const Examined examined = Examine(target);
+    return examined.descriptor < 0 && !examined.special && !examined.inPlace && examined.target == target;
+}
+
+OutputFile& Spool::Writer(const fs::path& target)
+{
+    m_writer->m_requested = target;
+    return *m_writer;
+}
+
+std::int64_t Spool::End() const
+{
+    return StagedSize(m_writer->m_fd);
+}
+
+std::size_t Spool::ReadAt(std::int64_t offset, char* buffer, std::size_t count) const
+{
+    return ReadFrom(m_writer->m_fd, &offset, buffer, count);
+}
+
+void Spool::CopyTo(std::int64_t offset, std::int64_t count, OutputFile& output) const
+{
+    const int from = m_writer->m_fd;
+    while (count > 0) {
+        const ssize_t n =
+            ::copy_file_range(from, &offset, output.Descriptor(), nullptr,
+                              static_cast<std::size_t>(std::min<std::int64_t>(count, kBlock)), 0);
+        if (n > 0) {
+            count -= n;
+            continue;
+        }
+        if (n == 0)
+            throw StreamReadError();
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF &&
+            errno != ETXTBSY && errno != EPERM && errno != ENOSPC && errno != EFBIG && errno != EDQUOT)
+            throw StreamReadError();
+        break;
+    }
+    // Where the kernel does not copy, or to have the output name a refusal.
+    if (count <= 0)
+        return;
+    const auto block =
+        static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(kBlock)));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+    while (count > 0) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(block)));
+        if (ReadFrom(from, &offset, buffer.get(), want) != want)
+            throw StreamReadError();
+        for (std::size_t done = 0; done < want;) {
+            const ssize_t n = ::write(output.Descriptor(), buffer.get() + done, want - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw StreamWriteError(output.m_requested, n < 0 ? errno : ENOSPC);
+            done += static_cast<std::size_t>(n);
+        }
+        count -= static_cast<std::int64_t>(want);
+    }
+}
+
+void Spool::Truncate(std::int64_t size)
+{
+    (void)!::ftruncate(m_writer->m_fd, size);
+}
+
+std::int64_t Spool::RoomFor(std::int64_t size) const
+{
+    // A name takes a few dozen bytes of the folder.
+    constexpr std::int64_t kName = 64;
+    return (size + m_block - 1) / m_block * m_block + kName;
+}
+
+void Spool::CheckRoom(std::int64_t bytes, std::int64_t files, const fs::path& target) const
+{
+    struct statvfs fileSystem {
+    };
+    const bool known = ::statvfs(m_folder.c_str(), &fileSystem) == 0;
+    // A file system that counts its files (inodes) can run out of them before it runs out of room.
+    if (known && fileSystem.f_files > 0 && static_cast<std::int64_t>(fileSystem.f_favail) < files)
+        throw FileCreateError(target, ENOSPC);
+    if (bytes <= 0)
+        return;
+    // Taken and given back: what the system grants a user counts quotas too.
+    const int probe = CreateUnnamed(m_folder, 0600);
+    if (probe >= 0) {
+        const int error = ::fallocate(probe, 0, 0, bytes) == 0 ? 0 : errno;
+        ::close(probe);
+        if (error == ENOSPC || error == EDQUOT)
+            throw FileCreateError(target, error);
+        if (error == 0)
+            return;
+    }
+    if (known &&
+        static_cast<std::int64_t>(fileSystem.f_bavail) * static_cast<std::int64_t>(fileSystem.f_frsize) <
+            bytes)
+        throw FileCreateError(target, ENOSPC);
 }
 
 fs::path CreateStagingFolder(const fs::path& besideFile)

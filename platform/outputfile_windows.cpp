@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include "platform/blockcopy.h"
 #include "platform/fileerror.h"
 #include "platform/windowsfile.h"
 
@@ -54,6 +55,22 @@ DWORD TargetError(const std::wstring& target, bool& existed)
     return ReplaceableError(target);
 }
 
+// Throws for a target that cannot be replaced now: a folder, a read-only file, one that another program holds
+// open without sharing or that the user may not write. Tells whether it exists.
+void CheckWritable(const fs::path& requested, const std::wstring& target, bool& existed)
+{
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!existed && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        Refuse(requested, ::GetLastError());
+    // What the system says when a folder or a read-only file is opened for writing.
+    if (existed && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        Refuse(requested, ERROR_ACCESS_DENIED);
+    if (existed)
+        if (const DWORD error = ReplaceableError(target))
+            Refuse(requested, error);
+}
+
 // Puts the finished temporary file in place of the target.
 void ReplaceTarget(const std::wstring& temporary, const std::wstring& target, const fs::path& requested)
 {
@@ -97,18 +114,7 @@ OutputFile::OutputFile(const fs::path& requested, const fs::path& temporaryFolde
         return;
     }
 
-    const DWORD attributes = ::GetFileAttributesW(m_target.c_str());
-    m_existed = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!m_existed && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-        Refuse(requested, ::GetLastError());
-    // What the system says when a folder or a read-only file is opened for writing.
-    if (m_existed && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-        Refuse(requested, ERROR_ACCESS_DENIED);
-    // A file that another program holds open without sharing, or that the user may not write, fails here,
-    // before anything is written.
-    if (m_existed)
-        if (const DWORD error = ReplaceableError(m_target))
-            Refuse(requested, error);
+    CheckWritable(requested, m_target, m_existed);
 
     const std::wstring folder = temporaryFolder.empty() ? FolderOf(m_target) : SystemPath(temporaryFolder);
     m_fd = CreateTemporary(folder, L".brasvel-", GENERIC_WRITE | DELETE, FILE_ATTRIBUTE_NORMAL, m_temporary);
@@ -121,6 +127,10 @@ OutputFile::OutputFile(const fs::path& requested, const fs::path& temporaryFolde
         ::DeleteFileW(m_temporary.c_str());
         Refuse(requested, ERROR_FILENAME_EXCED_RANGE);
     }
+}
+
+OutputFile::OutputFile(NativeFile file, const fs::path& name) : m_requested(name), m_fd(file), m_direct(true)
+{
 }
 
 OutputFile::~OutputFile()
@@ -210,11 +220,25 @@ void OutputFile::Commit()
     m_temporary.clear();
 }
 
-void CheckStaged(const fs::path& target)
+bool CheckStaged(const fs::path& target)
 {
     bool existed = false;
     if (const DWORD error = TargetError(SystemPath(target), existed))
         Refuse(target, error);
+    return existed;
+}
+
+std::int64_t StagedSize(NativeFile staged)
+{
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(staged, &size))
+        throw StreamReadError();
+    return size.QuadPart;
+}
+
+std::size_t ReadStaged(NativeFile staged, std::int64_t offset, char* buffer, std::size_t count)
+{
+    return detail::ReadAt(staged, offset, buffer, count);
 }
 
 void CommitStaged(NativeFile /*unnamed*/, const fs::path& named, const fs::path& target)
@@ -225,6 +249,86 @@ void CommitStaged(NativeFile /*unnamed*/, const fs::path& named, const fs::path&
 std::size_t DescriptorsForStaging()
 {
     return 0;
+}
+
+// ---- Spool
+
+Spool::Spool(const fs::path& folder) : m_folder(folder)
+{
+    std::wstring name;
+    const HANDLE file =
+        CreateTemporary(SystemPath(folder), L".brasvel-", GENERIC_READ | GENERIC_WRITE | DELETE,
+                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, name);
+    if (file == INVALID_HANDLE_VALUE)
+        Refuse(folder, ::GetLastError());
+    m_writer.reset(new OutputFile(file, folder));
+}
+
+Spool::~Spool() = default;
+
+bool Spool::Takes(const fs::path& target) const
+{
+    const std::wstring name = SystemPath(target);
+    if (name.empty())
+        Refuse(target, ::GetLastError());
+    if (IsDevicePath(name))
+        return false;
+    bool existed = false;
+    CheckWritable(target, name, existed);
+    if (!NameFits(m_writer->m_fd, name))
+        Refuse(target, ERROR_FILENAME_EXCED_RANGE);
+    return true;
+}
+
+OutputFile& Spool::Writer(const fs::path& target)
+{
+    m_writer->m_requested = target;
+    return *m_writer;
+}
+
+std::int64_t Spool::End() const
+{
+    return StagedSize(m_writer->m_fd);
+}
+
+std::size_t Spool::ReadAt(std::int64_t offset, char* buffer, std::size_t count) const
+{
+    return detail::ReadAt(m_writer->m_fd, offset, buffer, count);
+}
+
+void Spool::CopyTo(std::int64_t offset, std::int64_t count, OutputFile& output) const
+{
+    detail::CopyInBlocks(
+        [&](char* buffer, std::size_t want) {
+            if (detail::ReadAt(m_writer->m_fd, offset, buffer, want) != want)
+                throw StreamReadError();
+            offset += static_cast<std::int64_t>(want);
+        },
+        output, count, nullptr);
+}
+
+void Spool::Truncate(std::int64_t size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    ::SetFileInformationByHandle(m_writer->m_fd, FileEndOfFileInfo, &end, sizeof end);
+}
+
+std::int64_t Spool::RoomFor(std::int64_t size) const
+{
+    // Each file has a record of its own in the volume's table of files; NTFS's clusters are 4 KiB on volumes
+    // up to 16 TiB.
+    constexpr std::int64_t kRecord = 1024;
+    return (size + m_block - 1) / m_block * m_block + kRecord;
+}
+
+void Spool::CheckRoom(std::int64_t bytes, std::int64_t /*files*/, const fs::path& target) const
+{
+    // What the caller may use, its quota counted.
+    ULARGE_INTEGER available{};
+    if (bytes > 0 && ::GetDiskFreeSpaceExW(SystemPath(m_folder).c_str(), &available, nullptr, nullptr) &&
+        available.QuadPart < static_cast<std::uint64_t>(bytes))
+        Refuse(target, ERROR_DISK_FULL);
 }
 
 fs::path CreateStagingFolder(const fs::path& besideFile)

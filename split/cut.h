@@ -10,6 +10,7 @@
 #include "platform/progress.h"
 #include "textio/textsource.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,8 +39,12 @@ class FinishedPieces
 public:
     virtual ~FinishedPieces() = default;
     virtual std::int64_t Count() const = 0;
-    // A name that opens piece `number` (from 1) for reading, until the set is committed or dropped.
-    virtual std::filesystem::path PathOf(std::int64_t number) const = 0;
+    // The size of piece `number` (from 1). Throws StreamReadError, FileOpenError.
+    virtual std::int64_t SizeOf(std::int64_t number) const = 0;
+    // Up to `count` bytes of piece `number` from `offset` within it, fewer only at its end. Throws
+    // StreamReadError, FileOpenError.
+    virtual std::size_t ReadAt(std::int64_t number, std::int64_t offset, char* buffer,
+                               std::size_t count) const = 0;
 };
 
 // A file that belongs to the set of pieces (a list of checksums): written once the last piece is finished,

@@ -4,8 +4,10 @@
 
 #include "platform/pathtext.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -52,8 +54,9 @@ PieceSet::~PieceSet()
     m_current.reset();
     m_kept.clear();
     m_companion.reset();
+    m_spool.reset();
     if (!m_folder.empty()) {
-        // Committed, the folder is empty; dropped, it holds the pieces that waited there.
+        // Committed, the folder is empty; dropped, it may hold temporary files that have names.
         std::error_code ec;
         if (m_committed)
             fs::remove(m_folder, ec);
@@ -69,9 +72,15 @@ const fs::path& PieceSet::Folder()
     return m_folder;
 }
 
-fs::path PieceSet::Parked(std::int64_t number) const
+platform::Spool& PieceSet::Spool()
 {
-    return m_folder / std::to_string(number);
+    if (!m_spool) {
+        fs::path beside = platform::PathFromText(m_inputPath).parent_path();
+        if (beside.empty())
+            beside = ".";
+        m_spool = std::make_unique<platform::Spool>(m_namedTemporaries ? Folder() : beside);
+    }
+    return *m_spool;
 }
 
 platform::NativeFile PieceSet::Held(std::int64_t number) const
@@ -80,87 +89,163 @@ platform::NativeFile PieceSet::Held(std::int64_t number) const
                                                               : platform::kNoFile;
 }
 
+PieceSet::Range PieceSet::Spooled(std::int64_t number) const
+{
+    const auto index = static_cast<std::size_t>(number - 1) - m_held.size();
+    return {index == 0 ? 0 : m_spoolEnds[index - 1], m_spoolEnds[index]};
+}
+
 platform::OutputFile& PieceSet::Next()
 {
-    if (m_current)
+    if (m_writing != Writing::Nothing)
         Stage();
     ++m_count;
-    m_current = std::make_unique<platform::OutputFile>(PieceFileName(m_inputPath, m_count),
-                                                       m_namedTemporaries ? Folder() : m_folder);
+    const fs::path target = PieceFileName(m_inputPath, m_count);
+    if (!m_namedTemporaries && m_spoolEnds.empty() && m_heldCount < m_heldOpen) {
+        m_current = std::make_unique<platform::OutputFile>(target, m_folder);
+        m_writing = Writing::Held;
+        return *m_current;
+    }
+    if (Spool().Takes(target)) {
+        m_writing = Writing::Spooled;
+        return m_spool->Writer(target);
+    }
+    m_current = std::make_unique<platform::OutputFile>(target, m_namedTemporaries ? Folder() : m_folder);
+    m_writing = Writing::Own;
     return *m_current;
 }
 
 void PieceSet::Stage()
 {
+    const Writing writing = std::exchange(m_writing, Writing::Nothing);
+    if (writing == Writing::Spooled) {
+        m_spoolEnds.push_back(m_spool->End());
+        return;
+    }
     m_current->Finish();
     std::unique_ptr<platform::OutputFile> piece = std::move(m_current);
     const std::int64_t number = m_count;
-    const bool holding = m_heldCount < m_heldOpen && static_cast<std::int64_t>(m_held.size()) == number - 1;
     if (!piece->Detachable()) {
-        if (holding)
+        if (writing == Writing::Held)
             m_held.push_back(platform::kNoFile);
+        else
+            m_spoolEnds.push_back(m_spool ? m_spool->End() : 0);
         m_kept.emplace(number, std::move(piece));
         return;
     }
-    if (holding) {
+    if (writing == Writing::Held) {
         const platform::NativeFile fd = piece->TakeUnnamed();
-        m_held.push_back(fd);
         if (fd != platform::kNoFile) {
+            m_held.push_back(fd);
             ++m_heldCount;
             return;
         }
-        // The file system gives no files without names: the next pieces are made in the folder.
+        // The file system gives no files without names: the next pieces go to the spool.
         m_namedTemporaries = true;
     }
-    // The temporary file has a name, or descriptors are short: it waits in the folder under its number.
-    piece->MoveTo(Folder() / std::to_string(number));
+    // Its temporary file has a name: the spool takes the content, and the name goes with the piece.
+    platform::InputFile content(piece->ContentPath());
+    platform::CopyBytes(content, Spool().Writer(PieceFileName(m_inputPath, number)), content.Size());
+    m_spoolEnds.push_back(m_spool->End());
 }
 
-fs::path PieceSet::PathOf(std::int64_t number) const
+std::int64_t PieceSet::SizeOf(std::int64_t number) const
 {
     if (const auto kept = m_kept.find(number); kept != m_kept.end())
-        return kept->second->ContentPath();
-#ifndef _WIN32
+        return platform::InputFile(kept->second->ContentPath()).Size();
     if (const platform::NativeFile fd = Held(number); fd != platform::kNoFile)
-        return "/proc/self/fd/" + std::to_string(fd);
-#endif
-    return Parked(number);
+        return platform::StagedSize(fd);
+    const Range range = Spooled(number);
+    return range.end - range.begin;
+}
+
+std::size_t PieceSet::ReadAt(std::int64_t number, std::int64_t offset, char* buffer, std::size_t count) const
+{
+    if (const auto kept = m_kept.find(number); kept != m_kept.end())
+        return platform::InputFile(kept->second->ContentPath()).ReadAt(offset, buffer, count);
+    if (const platform::NativeFile fd = Held(number); fd != platform::kNoFile)
+        return platform::ReadStaged(fd, offset, buffer, count);
+    const Range range = Spooled(number);
+    if (offset >= range.end - range.begin)
+        return 0;
+    return m_spool->ReadAt(range.begin + offset, buffer,
+                           static_cast<std::size_t>(std::min<std::int64_t>(
+                               static_cast<std::int64_t>(count), range.end - range.begin - offset)));
+}
+
+void PieceSet::CommitSpooled(std::int64_t number, bool exists)
+{
+    const fs::path target = PieceFileName(m_inputPath, number);
+    const Range range = Spooled(number);
+    platform::OutputFile piece(target, Folder());
+    m_spool->CopyTo(range.begin, range.end - range.begin, piece);
+    piece.Finish();
+    const platform::NativeFile fd = piece.Detachable() ? piece.TakeUnnamed() : platform::kNoFile;
+    if (fd == platform::kNoFile)
+        piece.Commit();
+    else
+        platform::CommitStaged(fd, exists ? Folder() / std::to_string(number) : fs::path(), target);
 }
 
 void PieceSet::Commit()
 {
-    if (m_current)
+    if (m_writing != Writing::Nothing)
         Stage();
     if (m_companion)
         m_writeCompanion(*this, *m_companion);
 
     // Nothing is put in place before every target is known to take its file: room for those written in
-    // place is taken now, so that a full disk fails here. What remains possible is a failure in the burst
-    // of renames and copies below (a crash, a device error, a file changed meanwhile by another program):
-    // the set is then part old, part new, and the pieces not yet in place are in the folder.
+    // place is taken now, and room for the copies out of the spool is asked for, so that a full disk fails
+    // here. What remains possible is a failure in the burst of renames and copies below (a crash, a device
+    // error, a file changed or a disk filled meanwhile by another program): the set is then part old, part
+    // new.
+    const auto firstSpooled = static_cast<std::int64_t>(m_held.size()) + 1;
     std::vector<bool> exists(static_cast<std::size_t>(m_count));
+    std::int64_t spoolExcess = 0;
+    std::int64_t largest = 0;
+    std::int64_t newFiles = 0;
     for (std::int64_t number = 1; number <= m_count; ++number) {
         if (const auto kept = m_kept.find(number); kept != m_kept.end()) {
             kept->second->Reserve();
             continue;
         }
-        const fs::path target = PieceFileName(m_inputPath, number);
-        platform::CheckStaged(target);
-        std::error_code ec;
-        exists[static_cast<std::size_t>(number - 1)] = fs::exists(fs::symlink_status(target, ec));
+        const bool existing = platform::CheckStaged(PieceFileName(m_inputPath, number));
+        exists[static_cast<std::size_t>(number - 1)] = existing;
+        if (number >= firstSpooled) {
+            const Range range = Spooled(number);
+            spoolExcess += m_spool->RoomFor(range.end - range.begin) - (range.end - range.begin);
+            largest = std::max(largest, range.end - range.begin);
+            newFiles += existing ? 0 : 1;
+        }
     }
     if (m_companion)
         m_companion->Reserve();
+    // Copied out last first, each piece's bytes leave the spool behind it (a step at a time): the disk
+    // needs the set once, plus what its files take beyond their bytes, plus one piece and one step.
+    constexpr std::int64_t kGiveBackStep = std::int64_t{64} << 20;
+    if (m_spool && firstSpooled <= m_count)
+        m_spool->CheckRoom(spoolExcess + m_spool->RoomFor(largest) + std::min(kGiveBackStep, m_spool->End()),
+                           newFiles + 1, PieceFileName(m_inputPath, firstSpooled));
 
     // Copies in place first: of all steps they are the ones that can still fail half way.
     for (const auto& [number, piece] : m_kept) {
         if (piece->CommitsInPlace())
             piece->Commit();
     }
-    for (std::int64_t number = 1; number <= m_count; ++number) {
+    // The last first, so that the spool shrinks as its pieces leave it.
+    std::int64_t spoolKept = m_spool ? m_spool->End() : 0;
+    for (std::int64_t number = m_count; number >= 1; --number) {
         if (const auto kept = m_kept.find(number); kept != m_kept.end()) {
             if (!kept->second->CommitsInPlace())
                 kept->second->Commit();
+            continue;
+        }
+        if (number >= firstSpooled) {
+            CommitSpooled(number, exists[static_cast<std::size_t>(number - 1)]);
+            if (const std::int64_t begin = Spooled(number).begin; spoolKept - begin >= kGiveBackStep) {
+                m_spool->Truncate(begin);
+                spoolKept = begin;
+            }
             continue;
         }
         const platform::NativeFile fd = Held(number);
@@ -169,9 +254,9 @@ void PieceSet::Commit()
             --m_heldCount;
         }
         // An unnamed piece needs a name to be renamed over an existing target.
-        const bool needsName = fd == platform::kNoFile || exists[static_cast<std::size_t>(number - 1)];
-        platform::CommitStaged(fd, needsName ? Folder() / std::to_string(number) : fs::path(),
-                               PieceFileName(m_inputPath, number));
+        platform::CommitStaged(
+            fd, exists[static_cast<std::size_t>(number - 1)] ? Folder() / std::to_string(number) : fs::path(),
+            PieceFileName(m_inputPath, number));
     }
     // The list of checksums last: a set interrupted before this still has the old list, which tells.
     if (m_companion)

@@ -23,9 +23,10 @@ namespace brasvel::split
 // temporary file stays.
 //
 // Finished pieces wait in bounded memory: without a name, held by a descriptor, as long as the process may
-// open files; the rest under their numbers in one hidden folder beside the input (from the first piece where
-// temporary files need names, as on Windows), which goes with the commit or the drop. So a killed run leaves
-// nothing, or that one folder.
+// open files; the rest one after the other in one spool without a name beside the input (from the first
+// piece where temporary files need names, as on Windows), each known by where it ends. The commit copies each
+// of those out to a file of its own. So dropping a set only closes files, and a killed run leaves nothing or
+// one hidden folder (made from the start where temporary files need names, else by the commit).
 class PieceSet final : public FinishedPieces
 {
 public:
@@ -46,14 +47,31 @@ public:
     void Commit();
 
     std::int64_t Count() const override { return m_count; }
-    std::filesystem::path PathOf(std::int64_t number) const override;
+    std::int64_t SizeOf(std::int64_t number) const override;
+    std::size_t ReadAt(std::int64_t number, std::int64_t offset, char* buffer,
+                       std::size_t count) const override;
 
 private:
+    enum class Writing {
+        Nothing,
+        Held,    // its own file, to be held by its descriptor
+        Own,     // its own file, past those held: kept, or copied to the spool
+        Spooled, // in the spool
+    };
+    // The spooled piece `number`: where it begins and ends in the spool.
+    struct Range {
+        std::int64_t begin;
+        std::int64_t end;
+    };
+
     // The finished current piece waits for the commit.
     void Stage();
     const std::filesystem::path& Folder();
-    std::filesystem::path Parked(std::int64_t number) const;
+    platform::Spool& Spool();
     platform::NativeFile Held(std::int64_t number) const;
+    Range Spooled(std::int64_t number) const;
+    // Copies the spooled piece out to its own file and puts that in place.
+    void CommitSpooled(std::int64_t number, bool exists);
 
     std::string m_inputPath;
     std::size_t m_heldOpen;
@@ -62,10 +80,15 @@ private:
     std::unique_ptr<platform::OutputFile> m_companion;
     std::function<void(const FinishedPieces&, platform::OutputFile&)> m_writeCompanion;
     std::unique_ptr<platform::OutputFile> m_current;
+    Writing m_writing = Writing::Nothing;
     std::int64_t m_count = 0;
-    // Piece k at k - 1 while descriptors last; kNoFile for one in the folder or kept.
+    // Pieces 1..m_held.size() by their descriptors; kNoFile for one kept.
     std::vector<platform::NativeFile> m_held;
     std::size_t m_heldCount = 0;
+    // The pieces after those: piece m_held.size() + 1 + i ends in the spool at m_spoolEnds[i] and begins
+    // where the one before it ends (a kept one takes nothing).
+    std::unique_ptr<platform::Spool> m_spool;
+    std::vector<std::int64_t> m_spoolEnds;
     // The few pieces whose content cannot leave their OutputFile: written in place (a target with other
     // hard links), through a link, or directly.
     std::map<std::int64_t, std::unique_ptr<platform::OutputFile>> m_kept;

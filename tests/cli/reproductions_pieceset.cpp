@@ -103,17 +103,29 @@ int WaitStatus(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// How many of the process's descriptors are of files without a name.
-int UnnamedFilesOpen(pid_t pid)
+// The bytes of the finished pieces that a running split holds: in files without a name that it has open
+// (one of them may be a spool of many pieces) and in the hidden folder beside `input`.
+std::int64_t BytesWaiting(pid_t pid, const fs::path& folder, const std::string& input)
 {
-    int count = 0;
+    std::int64_t bytes = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-        std::error_code linkError;
-        const std::string target = fs::read_symlink(entry.path(), linkError).string();
-        count += target.find("(deleted)") != std::string::npos;
+        std::error_code fileError;
+        if (!fs::read_symlink(entry.path(), fileError).string().ends_with("(deleted)"))
+            continue;
+        const auto size = fs::file_size(entry.path(), fileError);
+        bytes += fileError ? 0 : static_cast<std::int64_t>(size);
     }
-    return count;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.path().filename().string().starts_with("." + input + ".brasvel-"))
+            continue;
+        std::error_code fileError;
+        for (const auto& file : fs::directory_iterator(entry.path(), fileError)) {
+            const auto size = fs::file_size(file.path(), fileError);
+            bytes += fileError ? 0 : static_cast<std::int64_t>(size);
+        }
+    }
+    return bytes;
 }
 
 void ReadOnlyListOnASecondRun(const TempDir& dir)
@@ -151,9 +163,10 @@ void InterruptDuringTheChecksums(const TempDir& dir)
     WriteFile(dir / "big.bin", std::string(std::size_t{kPieces} << 20, 'x') + Bytes(1000, 6));
     const auto before = Snapshot(dir.Path());
     const pid_t pid = StartCli({"split", "--size", "1M", "--checksums", "big.bin"}, dir.Path());
-    // Every piece and the list held open, and one more descriptor: a piece opened to be read back.
+    // Every piece finished, and the list begun: a first piece has been read back.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (UnnamedFilesOpen(pid) < kPieces + 3 && std::chrono::steady_clock::now() < deadline)
+    while (BytesWaiting(pid, dir.Path(), "big.bin") <= (std::int64_t{kPieces} << 20) + 1000 &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     ::kill(pid, SIGINT);
     EXPECT_EQ(WaitStatus(pid), 130);
@@ -184,26 +197,39 @@ void FullDiskWithHardLinkedPieces(const TempDir& dir)
     EXPECT_TRUE(Snapshot(disk) == before) << "every old piece, and no new one";
 }
 
-// How many entries the folder has; 0 when it is missing.
-std::size_t EntriesOf(const fs::path& folder)
+// Pieces that wait in the spool become files of their own only at the commit: on a disk without room for
+// those files, the commit must fail before it puts any in place.
+void FullDiskUnderSpooledPieces(const TempDir& dir)
 {
-    std::error_code ec;
-    std::size_t count = 0;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        ++count;
-    return count;
+    const fs::path disk = dir / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    // With few descriptors every piece waits in the spool; each file then takes a page of the disk.
+    constexpr rlim_t kOpenFiles = 64;
+    WriteFile(disk / "f.bin", Bytes(400, 9));
+    ASSERT_EQ(WaitStatus(StartCli({"split", "--size", "1", "f.bin"}, disk, kOpenFiles)), 0);
+    ASSERT_EQ(ReadFile(disk / "f.bin_400.bin").size(), 1u);
+    WriteFile(disk / "f.bin", Bytes(900, 10));
+    const auto before = Snapshot(disk);
+    EXPECT_EQ(WaitStatus(StartCli({"split", "--size", "1", "f.bin"}, disk, kOpenFiles)), 1);
+    EXPECT_TRUE(Snapshot(disk) == before) << "every old piece, and no new one";
 }
 
-// SIGKILL at a random moment before the commit, pieces held open or waiting in the hidden folder: nothing
-// of the run remains but that folder. The moment is when a random share (up to nine tenths) of the pieces
-// is finished, as the process's descriptors or the entries of its folder tell; the process is stopped there
-// and killed only if its set is not yet in place (a fast run may be past that point).
+// SIGKILL at a random moment before the commit, pieces held open or waiting in the spool: nothing of the run
+// remains but at most its hidden folder. The moment is when a random share (up to nine tenths) of the pieces
+// is finished, as the bytes the process holds tell; the process is stopped there and killed only if its set
+// is not yet in place (a fast run may be past that point).
 void KilledBeforeTheCommit(const TempDir& /*dir*/)
 {
     std::mt19937 random(std::random_device{}());
     for (const int pieces : {10, 100, 1000, 5000}) {
         for (const rlim_t openFiles : {rlim_t{0}, rlim_t{64}}) {
-            const std::string name = std::to_string(pieces) + (openFiles ? " in the folder" : " held open");
+            const std::string name = std::to_string(pieces) + (openFiles ? " in the spool" : " held open");
             const std::size_t pieceSize = std::max(200, 2000000 / pieces);
             const std::vector<std::string> split{"split", "--size", std::to_string(pieceSize), "f.bin"};
             TempDir run;
@@ -216,17 +242,10 @@ void KilledBeforeTheCommit(const TempDir& /*dir*/)
             for (int attempt = 0; attempt < 6 && killedBefore < 3; ++attempt) {
                 const auto finished = std::uniform_int_distribution<std::size_t>(0, pieces * 9 / 10)(random);
                 const pid_t pid = StartCli(split, run.Path(), openFiles);
-                const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                while (std::chrono::steady_clock::now() < deadline) {
-                    std::size_t done = 0;
-                    for (const auto& entry : fs::directory_iterator(run.Path()))
-                        if (entry.path().filename().string().starts_with(".f.bin.brasvel-"))
-                            done = EntriesOf(entry.path());
-                    if (!openFiles)
-                        done = EntriesOf(descriptors) > 5 ? EntriesOf(descriptors) - 5 : 0;
-                    if (done >= finished)
-                        break;
+                while (std::chrono::steady_clock::now() < deadline &&
+                       static_cast<std::size_t>(BytesWaiting(pid, run.Path(), "f.bin")) / pieceSize <
+                           finished) {
                 }
                 ::kill(pid, SIGSTOP);
                 const bool beforeCommit = WithoutStagingFolder(Snapshot(run.Path()), "f.bin") == before;
@@ -267,6 +286,7 @@ std::vector<Reproduction> PieceSetReproductions()
         {"split checksums interrupted while reading back keeps the first set", true,
          InterruptDuringTheChecksums},
         {"split on a full disk over hard linked pieces changes none", true, FullDiskWithHardLinkedPieces},
+        {"split on a full disk under pieces in the spool changes none", true, FullDiskUnderSpooledPieces},
         {"split killed before its commit leaves at most its hidden folder", true, KilledBeforeTheCommit},
     };
 }
