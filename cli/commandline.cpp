@@ -138,7 +138,9 @@ void DefineCommands(CLI::App& app, Request& request)
 
     CLI::App* join = app.add_subcommand("join", "Check and join a piece set written by split --checksums");
     join->add_option("MANIFEST", request.file, "The .sha256 file")->required();
-    join->add_option("-o,--output", request.output, "The file to write")->type_name("OUTPUT");
+    join->add_option("-o,--output", request.output, "The file to write")
+        ->type_name("OUTPUT")
+        ->check(kNamesAFile);
     join->add_flag("--allow-outside", request.allowOutside,
                    "Pieces may lie outside MANIFEST's folder (still regular files only)");
 

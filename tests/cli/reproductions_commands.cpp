@@ -114,14 +114,16 @@ void EmptyOutputNameIsAUsageError(const TempDir& dir)
          {std::vector<std::string>{"replace", "-o", "", "a", "b", "u.txt"},
           std::vector<std::string>{"convert", "-o", "", "u.txt"},
           std::vector<std::string>{"merge", "-o", "", "u.txt"},
-          std::vector<std::string>{"merge", "--output=", "u.txt"}}) {
+          std::vector<std::string>{"merge", "--output=", "u.txt"},
+          std::vector<std::string>{"join", "-o", "", "u.txt"}}) {
         const CliResult result = RunCli(arguments, dir.Path());
         EXPECT_EQ(result.status, 2) << arguments[0] << ": " << result.err;
         // CLI11 takes "--output=" as no value at all: a usage error too, in its own words.
-        if (arguments[1] == "-o")
+        if (arguments[1] == "-o") {
             EXPECT_NE(result.err.find(arguments[0] + ": --output: an empty name names no file"),
                       std::string::npos)
                 << result.err;
+        }
         EXPECT_TRUE(result.err.ends_with(kHint)) << result.err;
         file.Check(arguments[0]);
     }
