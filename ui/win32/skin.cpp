@@ -84,6 +84,30 @@ void DrawTab(const DRAWITEMSTRUCT& draw, const wchar_t* title)
     }
 }
 
+void PaintGroupBox(HWND box, COLORREF text)
+{
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(box, &paint);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    wchar_t caption[64] = {};
+    GetWindowTextW(box, caption, 64);
+    RECT client;
+    GetClientRect(box, &client);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, caption, lstrlenW(caption), &extent);
+    // The frame runs through the middle of the caption's line; the caption stands on the page's ground.
+    RECT frame = client;
+    frame.top += extent.cy / 2;
+    FrameRect(dc, &frame, Brush(kFrame));
+    RECT label{7, 0, 7 + extent.cx + 4, extent.cy};
+    FillRect(dc, &label, Brush(kBackground));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, !IsWindowEnabled(box) ? kDisabledText : text == kNone ? kText : text);
+    DrawTextW(dc, caption, -1, &label, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    EndPaint(box, &paint);
+}
+
 void TakeColours(HWND control)
 {
     SetWindowTheme(control, L"", L"");

@@ -22,6 +22,7 @@ constexpr COLORREF kButtonPressed = RGB(0x1f, 0x33, 0x40);
 constexpr COLORREF kButtonDisabled = RGB(0x1f, 0x2f, 0x3a);
 constexpr COLORREF kButtonBorder = RGB(0x4f, 0x75, 0x87);
 constexpr COLORREF kFocus = RGB(0x31, 0xfd, 0xee);
+constexpr COLORREF kFrame = RGB(0x3d, 0x5a, 0x6b);
 constexpr COLORREF kTabBackground = RGB(0x16, 0x22, 0x2b);
 constexpr COLORREF kTabText = RGB(0xb8, 0xd4, 0xdc);
 constexpr COLORREF kNone = 0xFFFFFFFF;
@@ -37,7 +38,10 @@ LRESULT DrawButton(const NMCUSTOMDRAW& draw, COLORREF text);
 // Draws a tab of the tab strip (WM_DRAWITEM of an owner-drawn tab control).
 void DrawTab(const DRAWITEMSTRUCT& draw, const wchar_t* title);
 
-// Radio buttons and group boxes take the colours only without the visual style.
+// Radio buttons take the colours only without the visual style.
 void TakeColours(HWND control);
+
+// Paints a group box (WM_PAINT): its frame, and its caption in `text` (kNone: the skin's).
+void PaintGroupBox(HWND box, COLORREF text);
 
 } // namespace brasvel::win32::skin

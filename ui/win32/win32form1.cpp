@@ -386,7 +386,7 @@ void Win32Form1::CreateControls()
             skin::TakeColours(control);
             break;
         case LayoutKind::GroupBox:
-            skin::TakeColours(control);
+            SetWindowSubclass(control, ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
             break;
         case LayoutKind::SpinEdit: {
             const HWND upDown = CreateWindowExW(0, UPDOWN_CLASSW, L"",
@@ -581,6 +581,14 @@ LRESULT CALLBACK Win32Form1::ControlProc(HWND control, UINT message, WPARAM wPar
             kLayout[self->RowOf(control)].kind == LayoutKind::Image) {
             SetCursor(LoadCursorW(nullptr, IDC_HAND));
             return TRUE;
+        }
+        break;
+    case WM_PAINT:
+        // A group box's caption in the layout's colour, which Win32's group box does not take everywhere.
+        if (const int row = self->RowOf(control); row >= 0 && kLayout[row].kind == LayoutKind::GroupBox) {
+            skin::PaintGroupBox(control,
+                                kLayout[row].colour == kNoColour ? skin::kNone : kLayout[row].colour);
+            return 0;
         }
         break;
     case WM_NCDESTROY:
