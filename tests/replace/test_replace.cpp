@@ -103,18 +103,26 @@ std::string ReferenceReplace(std::string_view text, std::string_view oldString, 
 
 TEST(ReplaceOccurrences, AgreesWithTheRuleOnDoubleByteText)
 {
-    SetAnsiCodePage(936);
     std::mt19937 random(11);
-    // Lead-set bytes, trail-only bytes and ASCII that may be second bytes, so candidates land everywhere.
-    const unsigned char alphabet[] = {0x81, 0xD6, 0xD0, 0x41, 0x42, 0x5C, 0x20};
+    // Lead-set bytes, trail-only bytes and ASCII that may be second bytes, so candidates land everywhere; the
+    // edges of 932's two ranges of lead bytes; runs longer than the sixteen bytes searched at once.
+    const unsigned char alphabet[] = {0x81, 0xD6, 0xD0, 0x41, 0x42, 0x5C, 0x20, 0x9F, 0xA0, 0xE0, 0xFC, 0xFD};
+    std::size_t symbols = std::size(alphabet);
     auto randomBytes = [&](std::size_t length) {
         std::string bytes(length, '\0');
         for (char& b : bytes)
-            b = static_cast<char>(alphabet[random() % std::size(alphabet)]);
+            b = static_cast<char>(alphabet[random() % symbols]);
         return bytes;
     };
-    for (int round = 0; round < 3000; ++round) {
-        const std::string text = randomBytes(random() % 40);
+    const unsigned pages[] = {936, 932, 1252};
+    for (int round = 0; round < 6000; ++round) {
+        SetAnsiCodePage(pages[round % 3]);
+        // Now and then nothing but lead bytes of 936, with an ASCII byte here and there.
+        symbols = round % 4 == 0 && random() % 2 ? 3 : std::size(alphabet);
+        std::string text = randomBytes(random() % (round % 2 ? 40 : 160));
+        symbols = std::size(alphabet);
+        if (!text.empty() && round % 8 == 0)
+            text[random() % text.size()] = 'A';
         const std::string oldString = randomBytes(1 + random() % 3);
         const std::string newString = randomBytes(random() % 3);
         ASSERT_EQ(ToHex(ReplaceOccurrences(text, oldString, newString)),
