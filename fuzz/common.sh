@@ -3,7 +3,7 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${BRASVEL_FUZZ_BUILD:-$ROOT/build-fuzz}
 FUZZ_CXX=${BRASVEL_FUZZ_CXX:-clang++-14}
-TARGETS=(fuzz_loadtext fuzz_replace fuzz_split fuzz_gather fuzz_bytekind)
+TARGETS=(fuzz_loadtext fuzz_replace fuzz_streamreplace fuzz_split fuzz_gather fuzz_bytekind)
 
 build_fuzz_targets() {
     if [[ ! -f $BUILD/build.ninja ]]; then
