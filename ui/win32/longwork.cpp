@@ -1,5 +1,7 @@
 #include "ui/win32/longwork.h"
 
+#include "app/formwindow.h"
+#include "ui/win32/dialogs.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/skin.h"
 
@@ -159,7 +161,8 @@ void ShowProgressWindow(Running& running)
           30);
     const HWND bar = child(PROGRESS_CLASSW, L"", 0, kBarId, 12, 44, 296, 16);
     SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
-    const HWND cancel = child(L"BUTTON", L"取消", WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL, 233, 70, 75, 24);
+    const HWND cancel = child(L"BUTTON", Wide(app::kCancelButton).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+                              IDCANCEL, 233, 70, 75, 24);
     running.progress = progress;
     // A question the work asks keeps the keys while it is up.
     if (GetActiveWindow() == running.window || !GetActiveWindow()) {
