@@ -55,8 +55,15 @@ void OutputTarget::Deliver(WorkSink& sink)
     while (const std::size_t got = in.Read(buffer.get(), kBlock)) {
         for (std::size_t done = 0; done < got;) {
             DWORD written = 0;
-            if (!::WriteFile(out, buffer.get() + done, static_cast<DWORD>(got - done), &written, nullptr) ||
-                written == 0)
+            if (!::WriteFile(out, buffer.get() + done, static_cast<DWORD>(got - done), &written, nullptr)) {
+                // Broken off by Ctrl-C while a reader of the pipe took nothing.
+                if (::GetLastError() == ERROR_OPERATION_ABORTED) {
+                    platform::StopIfInterruptCancels();
+                    continue;
+                }
+                throw platform::StreamWriteError("-", static_cast<int>(::GetLastError()));
+            }
+            if (written == 0)
                 throw platform::StreamWriteError("-", static_cast<int>(::GetLastError()));
             done += written;
         }

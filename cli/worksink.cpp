@@ -19,11 +19,20 @@ std::atomic<bool> g_cancel{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 #ifdef _WIN32
+// The thread that does the work, whose read or write waiting on a pipe or a console a cancel breaks off.
+HANDLE g_worker = nullptr;
+
 BOOL WINAPI AskToCancel(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
     g_cancel.store(true, std::memory_order_relaxed);
+    // The handler runs on a thread of its own. A read that begins just after a break-off would wait on, so
+    // the break-off is repeated for a moment; the file services try a call again that the work still needs.
+    for (int round = 0; round < 20 && g_worker; ++round) {
+        ::CancelSynchronousIo(g_worker);
+        ::Sleep(50);
+    }
     return TRUE;
 }
 #else
@@ -38,6 +47,9 @@ extern "C" void AskToCancel(int)
 void CancelOnSignals()
 {
 #ifdef _WIN32
+    if (!g_worker)
+        ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &g_worker, 0,
+                          FALSE, DUPLICATE_SAME_ACCESS);
     ::SetConsoleCtrlHandler(AskToCancel, TRUE);
 #else
     // Without SA_RESTART: a read or write blocked on a pipe or a terminal returns (EINTR), and the file
@@ -55,8 +67,8 @@ void CancelOnSignals()
             continue;
         ::sigaction(signal, &action, nullptr);
     }
-    platform::SetInterruptedCallCheck(CancelRequested);
 #endif
+    platform::SetInterruptedCallCheck(CancelRequested);
 }
 
 bool CancelRequested()

@@ -64,7 +64,7 @@ void InputFile::ReadExact(char* buffer, std::size_t count)
 
 std::size_t InputFile::ReadAt(std::int64_t offset, char* buffer, std::size_t count) const
 {
-    return detail::ReadAt(m_fd, offset, buffer, count);
+    return detail::ReadAt(m_fd, offset, buffer, count, true);
 }
 
 // ---- Copies
@@ -78,7 +78,7 @@ void CopyFromHandle(HANDLE input, std::int64_t& offset, OutputFile& output, std:
 {
     detail::CopyInBlocks(
         [&](char* buffer, std::size_t want) {
-            if (detail::ReadAt(input, offset, buffer, want) != want)
+            if (detail::ReadAt(input, offset, buffer, want, true) != want)
                 throw StreamReadError();
             offset += static_cast<std::int64_t>(want);
         },
@@ -121,7 +121,7 @@ ScratchFile::~ScratchFile()
 
 void ScratchFile::Append(const char* data, std::size_t count)
 {
-    if (WriteAll(m_fd, data, count, m_size) != 0)
+    if (WriteAll(m_fd, data, count, m_size, true) != 0)
         throw StreamWriteError();
     m_size += static_cast<std::int64_t>(count);
 }

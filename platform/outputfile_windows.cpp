@@ -1,9 +1,10 @@
 #include "platform/file.h"
 
-#include "platform/blockcopy.h"
 #include "platform/fileerror.h"
 #include "platform/windowsfile.h"
 
+#include <algorithm>
+#include <memory>
 #include <random>
 
 namespace brasvel::platform
@@ -143,7 +144,7 @@ OutputFile::~OutputFile()
 
 void OutputFile::Write(const char* data, std::size_t count)
 {
-    if (m_failed || WriteAll(m_fd, data, count) != 0) {
+    if (m_failed || WriteAll(m_fd, data, count, -1, true) != 0) {
         m_failed = true;
         throw StreamWriteError();
     }
@@ -298,13 +299,21 @@ std::size_t Spool::ReadAt(std::int64_t offset, char* buffer, std::size_t count) 
 
 void Spool::CopyTo(std::int64_t offset, std::int64_t count, OutputFile& output) const
 {
-    detail::CopyInBlocks(
-        [&](char* buffer, std::size_t want) {
-            if (detail::ReadAt(m_writer->m_fd, offset, buffer, want) != want)
-                throw StreamReadError();
-            offset += static_cast<std::int64_t>(want);
-        },
-        output, count, nullptr);
+    if (count <= 0)
+        return;
+    const auto block =
+        static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(kBlock)));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+    while (count > 0) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(block)));
+        if (detail::ReadAt(m_writer->m_fd, offset, buffer.get(), want) != want)
+            throw StreamReadError();
+        if (WriteAll(output.m_fd, buffer.get(), want) != 0)
+            throw StreamWriteError();
+        offset += static_cast<std::int64_t>(want);
+        count -= static_cast<std::int64_t>(want);
+    }
 }
 
 void Spool::Truncate(std::int64_t size)

@@ -62,7 +62,7 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring_view prefix, DWO
     return INVALID_HANDLE_VALUE;
 }
 
-std::size_t ReadAt(HANDLE file, std::int64_t offset, char* buffer, std::size_t count)
+std::size_t ReadAt(HANDLE file, std::int64_t offset, char* buffer, std::size_t count, bool cancellable)
 {
     std::size_t done = 0;
     while (done < count) {
@@ -75,6 +75,11 @@ std::size_t ReadAt(HANDLE file, std::int64_t offset, char* buffer, std::size_t c
             const DWORD error = ::GetLastError();
             if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
                 break;
+            if (error == ERROR_OPERATION_ABORTED) {
+                if (cancellable)
+                    StopIfInterruptCancels();
+                continue;
+            }
             throw StreamReadError();
         }
         if (got == 0)
@@ -85,7 +90,7 @@ std::size_t ReadAt(HANDLE file, std::int64_t offset, char* buffer, std::size_t c
     return done;
 }
 
-DWORD WriteAll(HANDLE file, const char* data, std::size_t count, std::int64_t offset)
+DWORD WriteAll(HANDLE file, const char* data, std::size_t count, std::int64_t offset, bool cancellable)
 {
     while (count > 0) {
         OVERLAPPED at{};
@@ -93,8 +98,14 @@ DWORD WriteAll(HANDLE file, const char* data, std::size_t count, std::int64_t of
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD written = 0;
         if (!::WriteFile(file, data, static_cast<DWORD>(std::min(count, kBlock)), &written,
-                         offset < 0 ? nullptr : &at))
-            return ::GetLastError();
+                         offset < 0 ? nullptr : &at)) {
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_OPERATION_ABORTED)
+                return error;
+            if (cancellable)
+                StopIfInterruptCancels();
+            continue;
+        }
         if (written == 0)
             return ERROR_DISK_FULL;
         data += written;

@@ -29,11 +29,15 @@ std::wstring FolderOf(std::wstring_view systemPath);
 HANDLE CreateTemporary(const std::wstring& folder, std::wstring_view prefix, DWORD access, DWORD flags,
                        std::wstring& name);
 
-// Reads up to `count` bytes from `offset`, fewer only at the end. Throws StreamReadError.
-std::size_t ReadAt(HANDLE file, std::int64_t offset, char* buffer, std::size_t count);
+// Reads up to `count` bytes from `offset`, fewer only at the end. A read that a cancel broke off
+// (CancelSynchronousIo, see SetInterruptedCallCheck) ends the work with OperationCancelled when `cancellable`
+// and the work is cancelled; otherwise it is tried again. Throws StreamReadError.
+std::size_t ReadAt(HANDLE file, std::int64_t offset, char* buffer, std::size_t count,
+                   bool cancellable = false);
 
-// Writes all bytes at `offset`, or at the end of what was written when `offset` is negative. 0 or the
-// system's error code.
-DWORD WriteAll(HANDLE file, const char* data, std::size_t count, std::int64_t offset = -1);
+// Writes all bytes at `offset`, or at the end of what was written when `offset` is negative; a write broken
+// off as a read can be. 0 or the system's error code.
+DWORD WriteAll(HANDLE file, const char* data, std::size_t count, std::int64_t offset = -1,
+               bool cancellable = false);
 
 } // namespace brasvel::platform::detail

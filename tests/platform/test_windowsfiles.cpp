@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <windows.h>
 
 namespace
@@ -148,6 +152,91 @@ TEST(WindowsPaths, LongPathsAndNamesInAnyScript)
                                  "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\xF0\x9F\x98\x80.txt_1.txt",
                                  "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\xF0\x9F\x98\x80.txt_2.txt",
                              }));
+}
+
+// A read or a write that waits on a pipe, broken off as brasvel-cli's Ctrl-C handler does it
+// (CancelSynchronousIo): it ends the work when the work is cancelled, and is tried again when not.
+TEST(WindowsPipes, ABrokenOffWaitEndsOnlyACancelledWork)
+{
+    static std::atomic<bool> cancelled{false};
+    SetInterruptedCallCheck([] { return cancelled.load(); });
+    struct Reset {
+        ~Reset() { SetInterruptedCallCheck(nullptr); }
+    } reset;
+    const std::wstring prefix = L"\\\\.\\pipe\\brasvel-test-" + std::to_wstring(::GetCurrentProcessId());
+
+    // Runs `wait` on a thread and breaks off the call it waits in (false when it never waited); `release`
+    // then ends any wait that is left.
+    const auto breakOff = [](const std::function<void()>& wait, const std::function<void()>& release) {
+        std::atomic<HANDLE> thread{nullptr};
+        std::thread waiting([&] {
+            thread = ::OpenThread(THREAD_TERMINATE, FALSE, ::GetCurrentThreadId());
+            wait();
+        });
+        // CancelSynchronousIo finds nothing to break off until the thread waits.
+        bool brokenOff = false;
+        for (int tries = 0; tries < 5000 && !brokenOff; ++tries) {
+            ::Sleep(1);
+            brokenOff = thread.load() && ::CancelSynchronousIo(thread.load());
+        }
+        release();
+        waiting.join();
+        ::CloseHandle(thread.load());
+        return brokenOff;
+    };
+
+    for (const bool cancel : {false, true}) {
+        cancelled = cancel;
+        const std::wstring name = prefix + (cancel ? L"-cancelled" : L"-going-on");
+        const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                                 1, 4096, 4096, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        InputFile in{fs::path(name)};
+        std::string got(3, '\0');
+        bool stopped = false;
+        const bool brokenOff = breakOff(
+            [&] {
+                try {
+                    in.ReadExact(got.data(), got.size());
+                } catch (const OperationCancelled&) {
+                    stopped = true;
+                } catch (const std::exception&) {
+                }
+            },
+            [&] {
+                DWORD written = 0;
+                ::WriteFile(server, "abc", 3, &written, nullptr);
+            });
+        EXPECT_TRUE(brokenOff);
+        EXPECT_EQ(stopped, cancel);
+        if (!cancel) {
+            EXPECT_EQ(got, "abc");
+        }
+        ::CloseHandle(server);
+    }
+
+    // Nobody reads: a write of more than the pipe holds waits until the cancel.
+    cancelled = true;
+    const std::wstring name = prefix + L"-write";
+    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                             4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    OutputFile out{fs::path(name)};
+    const std::string bytes(std::size_t{1} << 20, 'x');
+    bool stopped = false;
+    const bool brokenOff = breakOff(
+        [&] {
+            try {
+                out.Write(bytes.data(), bytes.size());
+            } catch (const OperationCancelled&) {
+                stopped = true;
+            } catch (const std::exception&) {
+            }
+        },
+        [&] { ::DisconnectNamedPipe(server); });
+    EXPECT_TRUE(brokenOff);
+    EXPECT_TRUE(stopped);
+    ::CloseHandle(server);
 }
 
 // CTest runs this program under a zh_CN locale, from which Wine takes code page 936.
