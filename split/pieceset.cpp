@@ -17,8 +17,18 @@ namespace brasvel::split
 {
 namespace fs = std::filesystem;
 
+namespace
+{
+
+// Where temporary files have names, so many pieces wait as files of their own in the folder (a big piece is
+// not copied twice), and a drop still removes them quickly; the spool takes the rest.
+constexpr std::size_t kNamedAtMost = 1000;
+
+} // namespace
+
 PieceSet::PieceSet(std::string_view inputPath, const CutOptions& options)
-    : PieceSet(inputPath, options, platform::DescriptorsForStaging())
+    : PieceSet(inputPath, options,
+               platform::DescriptorsForStaging() > 0 ? platform::DescriptorsForStaging() : kNamedAtMost)
 {
 }
 
@@ -101,8 +111,9 @@ platform::OutputFile& PieceSet::Next()
         Stage();
     ++m_count;
     const fs::path target = PieceFileName(m_inputPath, m_count);
-    if (!m_namedTemporaries && m_spoolEnds.empty() && m_heldCount < m_heldOpen) {
-        m_current = std::make_unique<platform::OutputFile>(target, m_folder);
+    if (m_spoolEnds.empty() &&
+        m_heldCount < (m_namedTemporaries ? std::min(m_heldOpen, kNamedAtMost) : m_heldOpen)) {
+        m_current = std::make_unique<platform::OutputFile>(target, m_namedTemporaries ? Folder() : m_folder);
         m_writing = Writing::Held;
         return *m_current;
     }
@@ -134,37 +145,46 @@ void PieceSet::Stage()
         return;
     }
     if (writing == Writing::Held) {
-        const platform::NativeFile fd = piece->TakeUnnamed();
-        if (fd != platform::kNoFile) {
-            m_held.push_back(fd);
-            ++m_heldCount;
-            return;
+        const platform::NativeFile fd = m_namedTemporaries ? platform::kNoFile : piece->TakeUnnamed();
+        if (fd == platform::kNoFile) {
+            // Temporary files need names (descriptors are short, or the file system gives no files without
+            // names): it waits in the folder under its number.
+            m_namedTemporaries = true;
+            piece->MoveTo(Folder() / std::to_string(number));
         }
-        // The file system gives no files without names: the next pieces go to the spool.
-        m_namedTemporaries = true;
+        m_held.push_back(fd);
+        ++m_heldCount;
+        return;
     }
-    // Its temporary file has a name: the spool takes the content, and the name goes with the piece.
+    // Past those that wait on their own, a piece written to a file of its own goes to the spool.
     platform::InputFile content(piece->ContentPath());
     platform::CopyBytes(content, Spool().Writer(PieceFileName(m_inputPath, number)), content.Size());
     m_spoolEnds.push_back(m_spool->End());
 }
 
-std::int64_t PieceSet::SizeOf(std::int64_t number) const
+fs::path PieceSet::ContentPathOf(std::int64_t number) const
 {
     if (const auto kept = m_kept.find(number); kept != m_kept.end())
-        return platform::InputFile(kept->second->ContentPath()).Size();
+        return kept->second->ContentPath();
+    return m_folder / std::to_string(number);
+}
+
+std::int64_t PieceSet::SizeOf(std::int64_t number) const
+{
     if (const platform::NativeFile fd = Held(number); fd != platform::kNoFile)
         return platform::StagedSize(fd);
+    if (number < FirstSpooled() || m_kept.contains(number))
+        return platform::InputFile(ContentPathOf(number)).Size();
     const Range range = Spooled(number);
     return range.end - range.begin;
 }
 
 std::size_t PieceSet::ReadAt(std::int64_t number, std::int64_t offset, char* buffer, std::size_t count) const
 {
-    if (const auto kept = m_kept.find(number); kept != m_kept.end())
-        return platform::InputFile(kept->second->ContentPath()).ReadAt(offset, buffer, count);
     if (const platform::NativeFile fd = Held(number); fd != platform::kNoFile)
         return platform::ReadStaged(fd, offset, buffer, count);
+    if (number < FirstSpooled() || m_kept.contains(number))
+        return platform::InputFile(ContentPathOf(number)).ReadAt(offset, buffer, count);
     const Range range = Spooled(number);
     if (offset >= range.end - range.begin)
         return 0;
@@ -199,7 +219,7 @@ void PieceSet::Commit()
     // here. What remains possible is a failure in the burst of renames and copies below (a crash, a device
     // error, a file changed or a disk filled meanwhile by another program): the set is then part old, part
     // new.
-    const auto firstSpooled = static_cast<std::int64_t>(m_held.size()) + 1;
+    const std::int64_t firstSpooled = FirstSpooled();
     std::vector<bool> exists(static_cast<std::size_t>(m_count));
     std::int64_t spoolExcess = 0;
     std::int64_t largest = 0;
@@ -254,9 +274,9 @@ void PieceSet::Commit()
             --m_heldCount;
         }
         // An unnamed piece needs a name to be renamed over an existing target.
-        platform::CommitStaged(
-            fd, exists[static_cast<std::size_t>(number - 1)] ? Folder() / std::to_string(number) : fs::path(),
-            PieceFileName(m_inputPath, number));
+        const bool needsName = fd == platform::kNoFile || exists[static_cast<std::size_t>(number - 1)];
+        platform::CommitStaged(fd, needsName ? Folder() / std::to_string(number) : fs::path(),
+                               PieceFileName(m_inputPath, number));
     }
     // The list of checksums last: a set interrupted before this still has the old list, which tells.
     if (m_companion)

@@ -23,17 +23,18 @@ namespace brasvel::split
 // temporary file stays.
 //
 // Finished pieces wait in bounded memory: without a name, held by a descriptor, as long as the process may
-// open files; the rest one after the other in one spool without a name beside the input (from the first
-// piece where temporary files need names, as on Windows), each known by where it ends. The commit copies each
-// of those out to a file of its own. So dropping a set only closes files, and a killed run leaves nothing or
-// one hidden folder (made from the start where temporary files need names, else by the commit).
+// open files (where temporary files need names, as on Windows, the first thousand under their numbers in one
+// hidden folder beside the input); the rest one after the other in one spool without a name beside the
+// input, each known by where it ends. The commit copies each of those out to a file of its own. So dropping
+// a set costs little however many pieces wait, and a killed run leaves nothing or that hidden folder (made
+// from the start where temporary files need names, else by the commit).
 class PieceSet final : public FinishedPieces
 {
 public:
     // Opens the companion's target first: one that cannot be written fails before any piece is. Throws
     // FileCreateError.
     explicit PieceSet(std::string_view inputPath, const CutOptions& options = {});
-    // The same, holding at most `heldOpen` finished pieces by descriptors.
+    // The same, with at most `heldOpen` finished pieces waiting as files of their own.
     PieceSet(std::string_view inputPath, const CutOptions& options, std::size_t heldOpen);
     ~PieceSet() override;
     PieceSet(const PieceSet&) = delete;
@@ -54,8 +55,8 @@ public:
 private:
     enum class Writing {
         Nothing,
-        Held,    // its own file, to be held by its descriptor
-        Own,     // its own file, past those held: kept, or copied to the spool
+        Held,    // its own file, to wait as it is: by its descriptor, or under its number in the folder
+        Own,     // its own file, past those: kept, or copied to the spool
         Spooled, // in the spool
     };
     // The spooled piece `number`: where it begins and ends in the spool.
@@ -69,6 +70,9 @@ private:
     const std::filesystem::path& Folder();
     platform::Spool& Spool();
     platform::NativeFile Held(std::int64_t number) const;
+    // Where a piece that waits as a named file of its own (or a kept one) can be read.
+    std::filesystem::path ContentPathOf(std::int64_t number) const;
+    std::int64_t FirstSpooled() const { return static_cast<std::int64_t>(m_held.size()) + 1; }
     Range Spooled(std::int64_t number) const;
     // Copies the spooled piece out to its own file and puts that in place.
     void CommitSpooled(std::int64_t number, bool exists);
@@ -82,7 +86,7 @@ private:
     std::unique_ptr<platform::OutputFile> m_current;
     Writing m_writing = Writing::Nothing;
     std::int64_t m_count = 0;
-    // Pieces 1..m_held.size() by their descriptors; kNoFile for one kept.
+    // Pieces 1..m_held.size() by their descriptors; kNoFile for one in the folder or kept.
     std::vector<platform::NativeFile> m_held;
     std::size_t m_heldCount = 0;
     // The pieces after those: piece m_held.size() + 1 + i ends in the spool at m_spoolEnds[i] and begins

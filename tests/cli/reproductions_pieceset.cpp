@@ -203,25 +203,26 @@ void FullDiskUnderSpooledPieces(const TempDir& dir)
 {
     const fs::path disk = dir / "disk";
     fs::create_directory(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") != 0)
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=12m") != 0)
         GTEST_SKIP() << "mounting a tmpfs needs root";
     struct Unmount {
         fs::path at;
         ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
     } unmount{disk};
-    // With few descriptors every piece waits in the spool; each file then takes a page of the disk.
+    // With few descriptors a thousand pieces wait under names of their own and the rest in the spool; each
+    // file takes a page of the disk. The second run's named pieces fit, the files of its spooled ones do not.
     constexpr rlim_t kOpenFiles = 64;
-    WriteFile(disk / "f.bin", Bytes(400, 9));
+    WriteFile(disk / "f.bin", Bytes(1100, 9));
     ASSERT_EQ(WaitStatus(StartCli({"split", "--size", "1", "f.bin"}, disk, kOpenFiles)), 0);
-    ASSERT_EQ(ReadFile(disk / "f.bin_400.bin").size(), 1u);
-    WriteFile(disk / "f.bin", Bytes(900, 10));
+    ASSERT_EQ(ReadFile(disk / "f.bin_1100.bin").size(), 1u);
+    WriteFile(disk / "f.bin", Bytes(2500, 10));
     const auto before = Snapshot(disk);
     EXPECT_EQ(WaitStatus(StartCli({"split", "--size", "1", "f.bin"}, disk, kOpenFiles)), 1);
     EXPECT_TRUE(Snapshot(disk) == before) << "every old piece, and no new one";
 }
 
-// SIGKILL at a random moment before the commit, pieces held open or waiting in the spool: nothing of the run
-// remains but at most its hidden folder. The moment is when a random share (up to nine tenths) of the pieces
+// SIGKILL at a random moment before the commit, pieces held open, or in the hidden folder and the spool:
+// nothing of the run remains but at most its hidden folder. The moment is when a random share (up to nine tenths) of the pieces
 // is finished, as the bytes the process holds tell; the process is stopped there and killed only if its set
 // is not yet in place (a fast run may be past that point).
 void KilledBeforeTheCommit(const TempDir& /*dir*/)
@@ -229,7 +230,7 @@ void KilledBeforeTheCommit(const TempDir& /*dir*/)
     std::mt19937 random(std::random_device{}());
     for (const int pieces : {10, 100, 1000, 5000}) {
         for (const rlim_t openFiles : {rlim_t{0}, rlim_t{64}}) {
-            const std::string name = std::to_string(pieces) + (openFiles ? " in the spool" : " held open");
+            const std::string name = std::to_string(pieces) + (openFiles ? " named or spooled" : " held open");
             const std::size_t pieceSize = std::max(200, 2000000 / pieces);
             const std::vector<std::string> split{"split", "--size", std::to_string(pieceSize), "f.bin"};
             TempDir run;

@@ -140,8 +140,11 @@ TEST(PieceSets, HeldAndSpooledPiecesCommitTheSame)
                     expected += content;
                     pieces.Next().Write(content.data(), content.size());
                 }
-                EXPECT_LE(EntriesBelow(dir.Path()), before.size() + 3)
-                    << name << ": no file a piece while they wait";
+                // Where files need names, those that wait on their own have them; none in the spool does.
+                const std::size_t named =
+                    platform::DescriptorsForStaging() == 0 ? std::min<std::size_t>(heldOpen, kPieces) : 0;
+                EXPECT_LE(EntriesBelow(dir.Path()), before.size() + 3 + named)
+                    << name << ": no file a piece in the spool while they wait";
                 if (!c.drop) {
                     pieces.Commit();
                     EXPECT_FALSE(c.failInCompanion || c.blockPieceTwo) << name;
