@@ -43,8 +43,9 @@ void ProgressLine::Show(std::int64_t done, std::int64_t total)
     if (!m_enabled || total <= 0)
         return;
     const Clock::time_point now = Clock::now();
-    // A new stage of the work (a second pass, the save after a load) starts its own count.
-    if (done < m_lastDone || total != m_lastTotal)
+    // A new stage of the work that counts from 0 again (the save after a load) starts its own count; one that
+    // goes on counting under a larger total (a second pass) keeps the speed measured so far.
+    if (done < m_lastDone || m_lastTotal < 0)
         m_start = now;
     m_lastDone = done;
     m_lastTotal = total;
