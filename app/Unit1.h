@@ -89,7 +89,7 @@ private:
     brasvel::merge::GatheredText m_mergeText;
     bool m_bannerFlag = false;
 
-    const brasvel::app::FileDialogSpec OpenDialog1;
-    const brasvel::app::FileDialogSpec OpenDialog2;
-    const brasvel::app::FileDialogSpec SaveDialog1;
+    const brasvel::app::FileDialogSettings OpenDialog1;
+    const brasvel::app::FileDialogSettings OpenDialog2;
+    const brasvel::app::FileDialogSettings SaveDialog1;
 };

@@ -38,6 +38,9 @@ enum class Control {
     Image1,
 };
 
+// The control's name in the layout.
+std::string_view NameOf(Control control);
+
 // The three pages, which take dropped files.
 enum class Page { m_cut, m_mer, m_rep };
 
@@ -49,7 +52,7 @@ enum class Answer { Ok, Yes, No };
 enum class FileDialogKind { Open, OpenMany, Save };
 
 // A file dialog as the layout declares it. The window keeps each one's last file name and filter.
-struct FileDialogSpec {
+struct FileDialogSettings {
     FileDialogKind kind;
     // Descriptions and patterns, '|' between them: "Text (*.txt)|*.txt|All Files(*.*)|*.*".
     std::string filter;
@@ -115,7 +118,7 @@ public:
     // it is shown on the window's thread while that work waits.
     virtual Answer ShowMessageBox(std::string_view text, std::string_view title, BoxKind kind) = 0;
     // Runs the dialog; the chosen paths (one unless OpenMany), none when the user cancelled.
-    virtual std::vector<std::string> Execute(const FileDialogSpec& dialog) = 0;
+    virtual std::vector<std::string> Execute(const FileDialogSettings& dialog) = 0;
 
     // Runs `work` off the window's thread while the window takes no input; after half a second a progress
     // window named by `label` offers 取消. Rethrows what the work threw (OperationCancelled after 取消 or a

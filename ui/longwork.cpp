@@ -1,6 +1,7 @@
 #include "ui/longwork.h"
 
 #include "app/formwindow.h"
+#include "app/workprogress.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,38 +24,15 @@ namespace
 int g_dialogDelay = 500;
 std::atomic<int> g_stepPause{0};
 
-// Holds what the work told; read by the window's thread.
-class WorkSink : public platform::ProgressSink
+// Each time work tells its progress: on the window's thread the window answers; off it, tests may slow it
+// down.
+void Step(bool onWindowThread)
 {
-public:
-    explicit WorkSink(bool onWindowThread) : m_onWindowThread(onWindowThread) {}
-
-    void Advance(std::int64_t done, std::int64_t total) override
-    {
-        m_done = done;
-        m_total = total;
-        // Work on the window's thread lets the window answer each time it tells how far it is.
-        if (m_onWindowThread)
-            QApplication::processEvents();
-        else if (const int pause = g_stepPause; pause > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
-    bool Cancelled() override { return m_cancelled; }
-
-    void Cancel() { m_cancelled = true; }
-    // How far the work is, in thousandths.
-    int Permille() const
-    {
-        const std::int64_t total = m_total;
-        return total > 0 ? static_cast<int>(m_done * 1000 / total) : 0;
-    }
-
-private:
-    const bool m_onWindowThread;
-    std::atomic<std::int64_t> m_done{0};
-    std::atomic<std::int64_t> m_total{0};
-    std::atomic<bool> m_cancelled{false};
-};
+    if (onWindowThread)
+        QApplication::processEvents();
+    else if (const int pause = g_stepPause; pause > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+}
 
 // Input meant for the window while work runs is dropped: clicks, keys, wheel turns, shortcuts and drops.
 // The progress dialog is a window of its own and keeps its input; a close request still reaches the window.
@@ -97,7 +75,7 @@ private:
 };
 
 struct Running {
-    WorkSink* sink;
+    app::WorkProgress* sink;
     bool closeAfter = false;
 };
 Running* g_running = nullptr;
@@ -106,7 +84,7 @@ void Run(QWidget* window, const QString& label, const std::function<void(platfor
          bool onWindowThread)
 {
     QWidget* const topLevel = window->window();
-    WorkSink sink(onWindowThread);
+    app::WorkProgress sink([onWindowThread] { Step(onWindowThread); });
     Running running{&sink};
     Running* const outer = g_running;
     g_running = &running;

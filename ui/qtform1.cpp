@@ -129,39 +129,8 @@ void QtForm1::ApplyLayoutFonts()
 
 QWidget* QtForm1::Widget(Control control) const
 {
-    switch (control) {
-    case Control::m_inputEdit:
-        return m_inputEdit;
-    case Control::SpinEdit1:
-        return SpinEdit1;
-    case Control::SpinEdit2:
-        return SpinEdit2;
-    case Control::m_hello:
-        return m_hello;
-    case Control::m_desc:
-        return m_desc;
-    case Control::RichEdit1:
-        return RichEdit1;
-    case Control::RadioButton4:
-        return RadioButton4;
-    case Control::RadioButton5:
-        return RadioButton5;
-    case Control::m_sta:
-        return m_sta;
-    case Control::m_end:
-        return m_end;
-    case Control::m_repEdit:
-        return m_repEdit;
-    case Control::m_repEdit1:
-        return m_repEdit1;
-    case Control::m_repEdit2:
-        return m_repEdit2;
-    case Control::m_repRich:
-        return m_repRich;
-    case Control::Image1:
-        return Image1;
-    }
-    return nullptr;
+    const std::string_view name = NameOf(control);
+    return findChild<QWidget*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 QWidget* QtForm1::PageWidget(app::Page page) const
@@ -303,12 +272,12 @@ app::Answer QtForm1::ShowMessageBox(std::string_view text, std::string_view titl
     return answer == IDYES ? app::Answer::Yes : answer == IDNO ? app::Answer::No : app::Answer::Ok;
 }
 
-std::vector<std::string> QtForm1::Execute(const app::FileDialogSpec& spec)
+std::vector<std::string> QtForm1::Execute(const app::FileDialogSettings& settings)
 {
-    auto& dialog = m_dialogs[&spec];
+    auto& dialog = m_dialogs[&settings];
     if (!dialog)
-        dialog = std::make_unique<TFileDialog>(KindOf(spec.kind), FromUtf8(spec.filter), FromUtf8(spec.title),
-                                               FromUtf8(spec.defaultExt));
+        dialog = std::make_unique<TFileDialog>(KindOf(settings.kind), FromUtf8(settings.filter),
+                                               FromUtf8(settings.title), FromUtf8(settings.defaultExt));
     std::vector<std::string> chosen;
     if (!dialog->Execute(this))
         return chosen;

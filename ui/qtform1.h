@@ -74,7 +74,7 @@ private:
     void AddListRow(std::string_view name, std::string_view path) override;
     void ClearList() override;
     app::Answer ShowMessageBox(std::string_view text, std::string_view title, app::BoxKind kind) override;
-    std::vector<std::string> Execute(const app::FileDialogSpec& dialog) override;
+    std::vector<std::string> Execute(const app::FileDialogSettings& dialog) override;
     void RunLongWork(std::string_view label, const app::Work& work) override;
     void OpenLink(std::string_view address) override;
     void ShowHandCursor(app::Control control) override;
@@ -90,7 +90,7 @@ private:
     // Owned here, not by Qt: it must stop routing events before the window is half destroyed.
     std::unique_ptr<TApplicationEvents> ApplicationEvents1;
     // Each of the form's dialogs, keeping its last file name and filter.
-    std::map<const app::FileDialogSpec*, std::unique_ptr<TFileDialog>> m_dialogs;
+    std::map<const app::FileDialogSettings*, std::unique_ptr<TFileDialog>> m_dialogs;
 };
 
 } // namespace brasvel::ui

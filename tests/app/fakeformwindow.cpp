@@ -6,43 +6,6 @@ namespace brasvel::test
 {
 using app::Control;
 
-const char* NameOf(Control control)
-{
-    switch (control) {
-    case Control::m_inputEdit:
-        return "m_inputEdit";
-    case Control::SpinEdit1:
-        return "SpinEdit1";
-    case Control::SpinEdit2:
-        return "SpinEdit2";
-    case Control::m_hello:
-        return "m_hello";
-    case Control::m_desc:
-        return "m_desc";
-    case Control::RichEdit1:
-        return "RichEdit1";
-    case Control::RadioButton4:
-        return "RadioButton4";
-    case Control::RadioButton5:
-        return "RadioButton5";
-    case Control::m_sta:
-        return "m_sta";
-    case Control::m_end:
-        return "m_end";
-    case Control::m_repEdit:
-        return "m_repEdit";
-    case Control::m_repEdit1:
-        return "m_repEdit1";
-    case Control::m_repEdit2:
-        return "m_repEdit2";
-    case Control::m_repRich:
-        return "m_repRich";
-    case Control::Image1:
-        return "Image1";
-    }
-    return "?";
-}
-
 std::string FakeFormWindow::Get(Control control) const
 {
     const auto found = texts.find(control);
@@ -63,7 +26,7 @@ bool FakeFormWindow::Checked(Control radioButton) const
 
 void FakeFormWindow::Focus(Control control, bool selectAll)
 {
-    log.push_back(std::string(selectAll ? "select " : "focus ") + NameOf(control));
+    log.push_back(std::string(selectAll ? "select " : "focus ") + std::string(NameOf(control)));
 }
 
 void FakeFormWindow::SetBoxText(Control box, const textio::Text& text, std::string_view label)
@@ -86,7 +49,7 @@ app::Answer FakeFormWindow::ShowMessageBox(std::string_view text, std::string_vi
     return answer;
 }
 
-std::vector<std::string> FakeFormWindow::Execute(const app::FileDialogSpec& dialog)
+std::vector<std::string> FakeFormWindow::Execute(const app::FileDialogSettings& dialog)
 {
     const char* const kinds[] = {"Open", "OpenMany", "Save"};
     log.push_back("dialog " + std::string(kinds[static_cast<int>(dialog.kind)]));

@@ -58,18 +58,16 @@ public:
     void AddListRow(std::string_view name, std::string_view path) override { rows.emplace_back(name, path); }
     void ClearList() override { rows.clear(); }
     app::Answer ShowMessageBox(std::string_view text, std::string_view title, app::BoxKind kind) override;
-    std::vector<std::string> Execute(const app::FileDialogSpec& dialog) override;
+    std::vector<std::string> Execute(const app::FileDialogSettings& dialog) override;
     void RunLongWork(std::string_view label, const app::Work& work) override;
     void OpenLink(std::string_view address) override;
     void ShowHandCursor(app::Control control) override;
 
-    // The specs of the dialogs run, in order.
-    std::vector<app::FileDialogSpec> dialogs;
+    // The settings of the dialogs run, in order.
+    std::vector<app::FileDialogSettings> dialogs;
 
 private:
     std::string Get(app::Control control) const;
 };
-
-const char* NameOf(app::Control control);
 
 } // namespace brasvel::test

@@ -76,9 +76,9 @@ std::wstring FilterOf(const std::string& descriptionsAndPatterns)
     return filter;
 }
 
-FileDialog::FileDialog(const app::FileDialogSpec& spec)
-    : m_spec(spec), m_filter(FilterOf(spec.filter)), m_title(Wide(spec.title)),
-      m_defaultExt(Wide(spec.defaultExt.starts_with('.') ? spec.defaultExt.substr(1) : spec.defaultExt))
+FileDialog::FileDialog(const app::FileDialogSettings& settings)
+    : m_settings(settings), m_filter(FilterOf(settings.filter)), m_title(Wide(settings.title)),
+      m_defaultExt(Wide(settings.defaultExt.starts_with('.') ? settings.defaultExt.substr(1) : settings.defaultExt))
 {
 }
 
@@ -97,10 +97,10 @@ std::vector<std::wstring> FileDialog::Execute(HWND owner)
     dialog.lpstrTitle = m_title.empty() ? nullptr : m_title.c_str();
     dialog.lpstrDefExt = m_defaultExt.empty() ? nullptr : m_defaultExt.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    const bool save = m_spec.kind == app::FileDialogKind::Save;
+    const bool save = m_settings.kind == app::FileDialogKind::Save;
     if (save)
         dialog.Flags |= OFN_OVERWRITEPROMPT;
-    else if (m_spec.kind == app::FileDialogKind::OpenMany)
+    else if (m_settings.kind == app::FileDialogKind::OpenMany)
         dialog.Flags |= OFN_ALLOWMULTISELECT;
 
     const BOOL chosen = DialogResponder() ? DialogResponder()(dialog, save)

@@ -32,13 +32,13 @@ std::wstring FilterOf(const std::string& descriptionsAndPatterns);
 class FileDialog
 {
 public:
-    explicit FileDialog(const app::FileDialogSpec& spec);
+    explicit FileDialog(const app::FileDialogSettings& settings);
 
     // Runs GetOpenFileNameW or GetSaveFileNameW owned by `owner`; the chosen paths, none when cancelled.
     std::vector<std::wstring> Execute(HWND owner);
 
 private:
-    app::FileDialogSpec m_spec;
+    app::FileDialogSettings m_settings;
     std::wstring m_filter;
     std::wstring m_title;
     std::wstring m_defaultExt;

@@ -1,6 +1,7 @@
 #include "ui/win32/longwork.h"
 
 #include "app/formwindow.h"
+#include "app/workprogress.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/skin.h"
@@ -27,41 +28,20 @@ std::atomic<int> g_stepPause{0};
 
 void Pump();
 
-// Holds what the work told; read by the window's thread.
-class WorkSink : public platform::ProgressSink
+// Each time work tells its progress: on the window's thread the window answers; off it, tests may slow it
+// down.
+void Step(bool onWindowThread)
 {
-public:
-    explicit WorkSink(bool onWindowThread) : m_onWindowThread(onWindowThread) {}
-
-    void Advance(std::int64_t done, std::int64_t total) override
-    {
-        m_done = done;
-        m_total = total;
-        if (m_onWindowThread)
-            Pump();
-        else if (const int pause = g_stepPause; pause > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
-    bool Cancelled() override { return m_cancelled; }
-
-    void Cancel() { m_cancelled = true; }
-    int Permille() const
-    {
-        const std::int64_t total = m_total;
-        return total > 0 ? static_cast<int>(m_done * 1000 / total) : 0;
-    }
-
-private:
-    const bool m_onWindowThread;
-    std::atomic<std::int64_t> m_done{0};
-    std::atomic<std::int64_t> m_total{0};
-    std::atomic<bool> m_cancelled{false};
-};
+    if (onWindowThread)
+        Pump();
+    else if (const int pause = g_stepPause; pause > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+}
 
 struct Running {
     HWND window;
     std::wstring label;
-    WorkSink* sink;
+    app::WorkProgress* sink;
     ULONGLONG started;
     HWND progress = nullptr;
     bool done = false;
@@ -175,7 +155,7 @@ void ShowProgressWindow(Running& running)
 
 void Run(HWND window, const std::wstring& label, const WorkFunction& work, bool onWindowThread)
 {
-    WorkSink sink(onWindowThread);
+    app::WorkProgress sink([onWindowThread] { Step(onWindowThread); });
     Running running{window, label, &sink, GetTickCount64()};
     Running* const outer = g_running;
     g_running = &running;

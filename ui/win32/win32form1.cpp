@@ -61,43 +61,6 @@ const std::map<std::string_view, void (TForm1::*)()> kHandlers = {
     {"Image1MouseMove()", &TForm1::Image1MouseMove},
 };
 
-const char* NameOf(Control control)
-{
-    switch (control) {
-    case Control::m_inputEdit:
-        return "m_inputEdit";
-    case Control::SpinEdit1:
-        return "SpinEdit1";
-    case Control::SpinEdit2:
-        return "SpinEdit2";
-    case Control::m_hello:
-        return "m_hello";
-    case Control::m_desc:
-        return "m_desc";
-    case Control::RichEdit1:
-        return "RichEdit1";
-    case Control::RadioButton4:
-        return "RadioButton4";
-    case Control::RadioButton5:
-        return "RadioButton5";
-    case Control::m_sta:
-        return "m_sta";
-    case Control::m_end:
-        return "m_end";
-    case Control::m_repEdit:
-        return "m_repEdit";
-    case Control::m_repEdit1:
-        return "m_repEdit1";
-    case Control::m_repEdit2:
-        return "m_repEdit2";
-    case Control::m_repRich:
-        return "m_repRich";
-    case Control::Image1:
-        break;
-    }
-    return "Image1";
-}
-
 std::wstring TextOf(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -1006,11 +969,11 @@ app::Answer Win32Form1::ShowMessageBox(std::string_view text, std::string_view t
     return answer;
 }
 
-std::vector<std::string> Win32Form1::Execute(const app::FileDialogSpec& spec)
+std::vector<std::string> Win32Form1::Execute(const app::FileDialogSettings& settings)
 {
-    auto& dialog = m_dialogs[&spec];
+    auto& dialog = m_dialogs[&settings];
     if (!dialog)
-        dialog = std::make_unique<FileDialog>(spec);
+        dialog = std::make_unique<FileDialog>(settings);
     std::vector<std::string> chosen;
     for (const std::wstring& file : dialog->Execute(m_window))
         chosen.push_back(platform::TextOfPath(std::filesystem::path(file)));

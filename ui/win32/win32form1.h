@@ -86,7 +86,7 @@ private:
     void AddListRow(std::string_view name, std::string_view path) override;
     void ClearList() override;
     app::Answer ShowMessageBox(std::string_view text, std::string_view title, app::BoxKind kind) override;
-    std::vector<std::string> Execute(const app::FileDialogSpec& dialog) override;
+    std::vector<std::string> Execute(const app::FileDialogSettings& dialog) override;
     void RunLongWork(std::string_view label, const app::Work& work) override;
     void OpenLink(std::string_view address) override;
     void ShowHandCursor(app::Control control) override;
@@ -102,7 +102,7 @@ private:
     // A path set into an edit: what it shows, and the path text it stands for.
     std::map<HWND, std::pair<std::wstring, std::string>> m_paths;
     std::vector<std::wstring> m_listPaths;
-    std::map<const app::FileDialogSpec*, std::unique_ptr<FileDialog>> m_dialogs;
+    std::map<const app::FileDialogSettings*, std::unique_ptr<FileDialog>> m_dialogs;
     std::map<std::tuple<bool, int, int>, HFONT> m_fonts; // bold, points, character set
     std::wstring m_face;
     HBITMAP m_banner = nullptr;
