@@ -5,6 +5,7 @@
 #include "cli/messages.h"
 #include "cli/progressline.h"
 #include "cli/request.h"
+#include "cli/translation.h"
 #include "cli/worksink.h"
 
 #include "platform/codepage.h"
@@ -233,6 +234,7 @@ int RunWork(const Request& request);
 
 int RunCommandLine(int argc, char* argv[])
 {
+    StartTranslation();
     Request request;
     CLI::App app(kDescription, std::string(kProgramName));
     DefineCommands(app, request);
