@@ -1,10 +1,13 @@
 #include "cli/commandline.h"
 
 #include "cli/commands.h"
+#include "cli/errormessage.h"
+#include "cli/helptext.h"
 #include "cli/lossreport.h"
 #include "cli/messages.h"
 #include "cli/progressline.h"
 #include "cli/request.h"
+#include "cli/size.h"
 #include "cli/translation.h"
 #include "cli/worksink.h"
 
@@ -34,52 +37,6 @@ namespace
 {
 
 const char* const kVersion = "brasvel-cli 1.0.0.0";
-
-const char* const kDescription =
-    "Brasvel from the command line: cuts a file into numbered pieces, joins files and checksummed piece "
-    "sets, replaces strings, each in the file's own encoding, and converts text to the ANSI code page.";
-
-const char* const kFooter = R"(Commands:
-  split (--size SIZE | --parts N | --marker TEXT) [--lines] [--checksums] [--text | --binary] [--verbose] FILE
-      Cuts FILE into FILE_1.ext, FILE_2.ext, ... beside it. Text files (.txt .css .xml .html .shtml .js .htm,
-      or --text) are cut as text, never inside a character; other files (or --binary) byte for byte.
-      --size: pieces of SIZE bytes (K, M, G: powers of 1024; KB, MB, GB: powers of 1000), the remainder a
-      piece of its own; none is larger: a text piece ends at the last character boundary within SIZE, and a
-      SIZE smaller than a character of the text is a wrong command line. --parts: N pieces of about equal
-      size. --marker: a piece begins at each occurrence of TEXT. --lines: pieces end after a line break; a
-      line longer than SIZE is cut on a character boundary.
-      --checksums: also writes FILE.sha256 (the format of sha256sum) for join. --verbose: names each piece.
-  merge -o OUTPUT [--markers START END] FILE...
-      Joins the files byte for byte into OUTPUT, or, with --markers, every span from START through the next
-      END of each file's text. OUTPUT may be one of the files, or - for standard output. A file that is a
-      pipe is read to its end.
-  join MANIFEST [-o OUTPUT] [--allow-outside]
-      Checks every piece listed in MANIFEST (written by split --checksums, or any file that sha256sum -c
-      reads) and, only when all are intact, joins them into OUTPUT (by default MANIFEST without .sha256).
-      A piece must be a regular file in MANIFEST's folder or below it; a name that leads elsewhere (an
-      absolute name, '..', a symbolic link) is refused before anything is read, unless --allow-outside.
-  replace [-o OUTPUT] OLD NEW FILE
-      Replaces every occurrence of OLD by NEW in FILE's text and writes it to OUTPUT (by default FILE
-      itself, - for standard output); tells how many occurrences it replaced. When OLD does not occur,
-      nothing is written and the exit status is 1.
-  convert [-o OUTPUT] FILE
-      Writes FILE's text (UTF-8, or UTF-16 or UTF-8 with a byte-order mark) in the ANSI code page to OUTPUT
-      (by default FILE itself, - for standard output).
-
-Encodings: split, merge, join and replace never change the encoding of a file. A file that begins with
-FF FE is UTF-16 (little-endian), one that begins with EF BB BF or is well-formed UTF-8 is UTF-8, any other is
-in the ANSI code page. Text is cut on the characters of its own encoding, a byte-order mark stays in the
-first piece, and split then join gives the file back byte for byte. TEXT, START, END, OLD and NEW are
-written in the file's encoding; one that it cannot hold (a character the code page lacks) is a wrong
-command line. A file of ASCII only counts as the code page's. merge --markers writes the encoding (and
-mark) of its first file, or of the first that is not ASCII only, and refuses a file in another encoding.
-Only convert converts: characters that the code page lacks are written as '?', others as a best-fit
-character; the conversion report on standard error tells how many and where the first one is, and --strict
-makes such a loss an error.
---codepage takes the ANSI code pages 874, 932, 936, 949, 950 and 1250 to 1258.
-Exit status: 0 success, 1 the work failed or found nothing to do (nothing is written then), 2 a wrong
-command line, 130 cancelled (Ctrl-C, SIGTERM or SIGHUP, also while waiting on a pipe; nothing of the run
-remains).)";
 
 // -o "" names no file; it is no way to ask for the default.
 const CLI::Validator kNamesAFile(
@@ -162,15 +119,12 @@ void DefineCommands(CLI::App& app, Request& request)
         ->type_name("OUTPUT")
         ->check(kNamesAFile);
     convert->add_option("FILE", request.file, "The text file")->required();
-    // Set last, so that the commands' own help does not repeat it.
-    app.footer(kFooter);
 }
 
 int Usage(std::string_view message)
 {
     Say(message);
-    const std::string hint = "Try '" + std::string(kProgramName) + " --help' for more information.\n";
-    std::fputs(hint.c_str(), stderr);
+    WriteLine(stderr, HelpHint());
     return kUsage;
 }
 
@@ -185,13 +139,14 @@ void SelectCodePage(const Request& request)
     const unsigned page = *request.codePage;
     if (!(page == 874 || page == 932 || page == 936 || page == 949 || page == 950 ||
           (page >= 1250 && page <= 1258)))
-        throw UsageError("--codepage: " + std::to_string(page) +
-                         " is no ANSI code page; it takes 874, 932, 936, 949, 950 and 1250 to 1258");
+        throw UsageError(Format(_("--codepage: {1} is no ANSI code page; it takes 874, 932, 936, 949, 950 and "
+                                  "1250 to 1258"),
+                                {std::to_string(page)}));
     try {
         // A page asked for by number has its own lead bytes, whatever the locale's language.
         platform::SetAnsiCodePage(page);
     } catch (const std::runtime_error&) {
-        throw UsageError("--codepage: code page " + std::to_string(page) + " is not available here");
+        throw UsageError(Format(_("--codepage: code page {1} is not available here"), {std::to_string(page)}));
     }
 }
 
@@ -219,15 +174,6 @@ int Dispatch(const Request& request, WorkSink& sink)
     return RunConvert(request, sink);
 }
 
-// A write that failed, named as the user knows the file, with the system's reason.
-std::string WriteErrorText(const platform::StreamWriteError& e)
-{
-    if (e.Path().empty())
-        return ErrorText(e.what());
-    return platform::TextOfPath(e.Path()) + ": " +
-           (e.Error() != 0 ? platform::SystemReason(e.Error()) : std::string("write error"));
-}
-
 int RunWork(const Request& request);
 
 } // namespace
@@ -235,13 +181,18 @@ int RunWork(const Request& request);
 int RunCommandLine(int argc, char* argv[])
 {
     StartTranslation();
+    // Help is ours, so that it is translated and fits a terminal; /? asks for it as on Windows.
+    if (const std::optional<std::string> command = HelpAsked(argc, argv)) {
+        WriteOut(HelpText(*command));
+        return CloseStandardOutput(kSuccess);
+    }
     Request request;
-    CLI::App app(kDescription, std::string(kProgramName));
+    CLI::App app("", std::string(kProgramName));
     DefineCommands(app, request);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
-        // --help, --version: written so that a failed write is told with its reason.
+        // --version: written so that a failed write is told with its reason.
         std::ostringstream text;
         const int status = app.exit(e, text, std::cerr);
         WriteOut(text.str());
@@ -249,7 +200,7 @@ int RunCommandLine(int argc, char* argv[])
     } catch (const CLI::ParseError& e) {
         const std::vector<CLI::App*> commands = app.get_subcommands();
         if (commands.empty() && !app.remaining().empty())
-            return Usage("unknown command " + Quoted(app.remaining().front()));
+            return Usage(Format(_("unknown command {1}"), {Quoted(app.remaining().front())}));
         return Usage(commands.empty() ? std::string(e.what())
                                       : commands.front()->get_name() + ": " + e.what());
     }
@@ -277,7 +228,13 @@ int RunWork(const Request& request)
         return Usage(e.what());
     } catch (const split::PieceSmallerThanCharacter& e) {
         line.Clear();
-        return Usage(std::string("split: --size: ") + e.what() + "; give a larger size");
+        const std::int64_t size = request.size ? ParseSize(*request.size).value_or(0) : 0;
+        return Usage(Format(Plural("split: --size: a piece of {1} byte cannot hold a character of the text; "
+                                   "give a larger size",
+                                   "split: --size: a piece of {1} bytes cannot hold a character of the text; "
+                                   "give a larger size",
+                                   static_cast<unsigned long>(size)),
+                            {std::to_string(size)}));
     } catch (const platform::OperationCancelled&) {
         line.Clear();
         return kCancelled;
@@ -289,16 +246,16 @@ int RunWork(const Request& request)
     } catch (const platform::StreamWriteError& e) {
         line.Clear();
         report.Print();
-        Say(WriteErrorText(e));
+        Say(ErrorMessage(e));
         return kFailed;
     } catch (const std::bad_alloc&) {
         line.Clear();
-        Say("Out of memory.");
+        Say(_("Out of memory."));
         return kFailed;
     } catch (const std::exception& e) {
         line.Clear();
         report.Print();
-        Say(ErrorText(e.what()));
+        Say(ErrorMessage(e));
         return kFailed;
     }
 }

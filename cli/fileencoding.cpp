@@ -1,6 +1,7 @@
 #include "cli/fileencoding.h"
 
 #include "cli/messages.h"
+#include "cli/translation.h"
 
 #include "platform/codepage.h"
 #include "platform/pathtext.h"
@@ -45,18 +46,19 @@ bool Compatible(const textio::FileEncoding& encoding, const textio::FileEncoding
 std::string ArgumentIn(std::string_view name, std::string_view argument, const textio::FileEncoding& encoding,
                        std::string_view file)
 {
-    const std::string in = ", the encoding of " + Quoted(file);
+    const std::string quotedFile = Quoted(file);
     std::string converted;
     switch (encoding.form) {
     case textio::CharacterForm::Utf8: {
         textio::Utf8Check check;
         if (!check.Feed(argument) || !check.Finish())
-            throw UsageError(std::string(name) + ": not UTF-8" + in);
+            throw UsageError(Format(_("{1}: not UTF-8, the encoding of {2}"), {name, quotedFile}));
         return std::string(argument);
     }
     case textio::CharacterForm::Utf16:
         if (!textio::Utf8ToUtf16Bytes(argument, converted))
-            throw UsageError(std::string(name) + ": not UTF-8, so not to be written in UTF-16" + in);
+            throw UsageError(Format(_("{1}: not UTF-8, so not to be written in UTF-16, the encoding of {2}"),
+                                    {name, quotedFile}));
         return converted;
     case textio::CharacterForm::CodePage:
         break;
@@ -69,8 +71,8 @@ std::string ArgumentIn(std::string_view name, std::string_view argument, const t
             losses.questionMarks.characters > 0 &&
             (losses.bestFit.characters == 0 || losses.questionMarks.firstAt < losses.bestFit.firstAt);
         const char32_t lost = questionMarkFirst ? losses.questionMarks.first : losses.bestFit.first;
-        throw UsageError(std::string(name) + ": " + CodePoint(lost) + " has no form in code page " +
-                         std::to_string(platform::AnsiCodePage()) + in);
+        throw UsageError(Format(_("{1}: {2} has no form in code page {3}, the encoding of {4}"),
+                                {name, CodePoint(lost), std::to_string(platform::AnsiCodePage()), quotedFile}));
     }
     return converted;
 }

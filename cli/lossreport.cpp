@@ -1,6 +1,7 @@
 #include "cli/lossreport.h"
 
 #include "cli/messages.h"
+#include "cli/translation.h"
 
 #include "platform/pathtext.h"
 
@@ -12,15 +13,14 @@ namespace brasvel::cli
 
 namespace
 {
-std::string Where(char32_t first, const TextPosition& at)
-{
-    return "the first, " + CodePoint(first) + ", at line " + std::to_string(at.line) + ", column " +
-           std::to_string(at.column);
-}
 
-std::string Characters(std::int64_t count)
+// The arguments {4} to {6} of a loss's line: the first character lost and where it is.
+std::string LossLine(const char* one, const char* many, const std::string& label, std::int64_t count,
+                     char32_t first, const TextPosition& at)
 {
-    return std::to_string(count) + (count == 1 ? " character" : " characters");
+    return Format(Plural(one, many, static_cast<unsigned long>(count)),
+                  {label, std::to_string(count), std::to_string(platform::AnsiCodePage()), CodePoint(first),
+                   std::to_string(at.line), std::to_string(at.column)});
 }
 
 } // namespace
@@ -39,7 +39,7 @@ void LossReport::Add(Entry entry)
 {
     if (m_strict) {
         std::vector<std::string> lines = Describe(entry, false);
-        lines.push_back(entry.label + ": nothing written (--strict allows no character to be lost)");
+        lines.push_back(Format(_("{1}: nothing written (--strict allows no character to be lost)"), {entry.label}));
         throw StrictLoss(std::move(lines));
     }
     // A file read twice (a second pass, or listed twice) is reported once.
@@ -55,22 +55,32 @@ std::vector<std::string> LossReport::Describe(const Entry& entry, bool written)
 {
     std::vector<std::string> lines;
     const auto& marks = entry.losses.questionMarks;
-    if (marks.characters > 0) {
-        lines.push_back(
-            entry.label + ": " + Characters(marks.characters) + (marks.characters == 1 ? " has" : " have") +
-            " no form in code page " + std::to_string(platform::AnsiCodePage()) +
-            (written ? (marks.characters == 1 ? " and was written as '?'" : " and were written as '?'")
-                     : "") +
-            " (" + Where(marks.first, entry.firstQuestionMark) + ")");
+    if (marks.characters > 0 && written) {
+        lines.push_back(LossLine("{1}: {2} character has no form in code page {3} and was written as '?' (the "
+                                 "first, {4}, at line {5}, column {6})",
+                                 "{1}: {2} characters have no form in code page {3} and were written as '?' "
+                                 "(the first, {4}, at line {5}, column {6})",
+                                 entry.label, marks.characters, marks.first, entry.firstQuestionMark));
+    } else if (marks.characters > 0) {
+        lines.push_back(LossLine("{1}: {2} character has no form in code page {3} (the first, {4}, at line {5}, "
+                                 "column {6})",
+                                 "{1}: {2} characters have no form in code page {3} (the first, {4}, at line "
+                                 "{5}, column {6})",
+                                 entry.label, marks.characters, marks.first, entry.firstQuestionMark));
     }
     const auto& fits = entry.losses.bestFit;
-    if (fits.characters > 0) {
-        lines.push_back(entry.label + ": " + Characters(fits.characters) +
-                        (written ? (fits.characters == 1 ? " was" : " were") : "") +
-                        (written ? " written as a best-fit character of code page "
-                                 : " would be written as a best-fit character of code page ") +
-                        std::to_string(platform::AnsiCodePage()) + " (" +
-                        Where(fits.first, entry.firstBestFit) + ")");
+    if (fits.characters > 0 && written) {
+        lines.push_back(LossLine("{1}: {2} character was written as a best-fit character of code page {3} (the "
+                                 "first, {4}, at line {5}, column {6})",
+                                 "{1}: {2} characters were written as a best-fit character of code page {3} "
+                                 "(the first, {4}, at line {5}, column {6})",
+                                 entry.label, fits.characters, fits.first, entry.firstBestFit));
+    } else if (fits.characters > 0) {
+        lines.push_back(LossLine("{1}: {2} character would be written as a best-fit character of code page {3} "
+                                 "(the first, {4}, at line {5}, column {6})",
+                                 "{1}: {2} characters would be written as a best-fit character of code page "
+                                 "{3} (the first, {4}, at line {5}, column {6})",
+                                 entry.label, fits.characters, fits.first, entry.firstBestFit));
     }
     return lines;
 }

@@ -1,5 +1,7 @@
 #include "cli/messages.h"
 
+#include "cli/translation.h"
+
 #include "platform/fileerror.h"
 
 #include <cerrno>
@@ -77,15 +79,17 @@ int CloseStandardOutput(int status)
     }
     if (!failed)
         return status;
-    Say(error ? "write error: " + platform::SystemReason(error) : "write error");
+    Say(error ? Format(_("write error: {1}"), {platform::SystemReason(error)}) : std::string(_("write error")));
     return status == kSuccess ? kFailed : status;
 }
 
 std::string ErrorText(std::string_view message)
 {
     std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
+        // TRANSLATORS: the full stop that ends an error's text.
+        text += _(".");
+    }
     return text;
 }
 

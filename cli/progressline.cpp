@@ -1,4 +1,5 @@
 #include "cli/progressline.h"
+#include "cli/translation.h"
 
 #include <cstdio>
 #include <string>
@@ -60,10 +61,10 @@ void ProgressLine::Show(std::int64_t done, std::int64_t total)
     char percent[8];
     std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(done * 100 / total));
     line += percent;
-    line += "  " + Bytes(done) + " of " + Bytes(total);
+    line += "  " + Format(_("{1} of {2}"), {Bytes(done), Bytes(total)});
     if (speed > 0) {
-        line += "  " + Bytes(static_cast<std::int64_t>(speed)) + "/s";
-        line += "  " + Duration(static_cast<double>(total - done) / speed) + " left";
+        line += "  " + Format(_("{1}/s"), {Bytes(static_cast<std::int64_t>(speed))});
+        line += "  " + Format(_("{1} left"), {Duration(static_cast<double>(total - done) / speed)});
     }
     line += "\033[K";
     Write(line.data(), line.size());

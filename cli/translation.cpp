@@ -4,6 +4,8 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 #endif
@@ -35,8 +37,11 @@ void StartTranslation()
 {
 #ifdef BRASVEL_GETTEXT
     // Only the language and the character set: numbers and the rest keep the C locale's rules.
-    std::setlocale(LC_MESSAGES, "");
+    const char* const language = std::setlocale(LC_MESSAGES, "");
     std::setlocale(LC_CTYPE, "");
+    // The one Chinese catalog serves every Chinese locale.
+    if (language && std::string_view(language).starts_with("zh") && !std::getenv("LANGUAGE"))
+        ::setenv("LANGUAGE", "zh_CN", 0);
     ::bindtextdomain(kDomain, CatalogFolder().c_str());
     ::textdomain(kDomain);
 #endif
@@ -48,6 +53,15 @@ const char* Translated(const char* message)
     return ::gettext(message);
 #else
     return message;
+#endif
+}
+
+const char* Plural(const char* one, const char* many, unsigned long n)
+{
+#ifdef BRASVEL_GETTEXT
+    return ::ngettext(one, many, n);
+#else
+    return n == 1 ? one : many;
 #endif
 }
 

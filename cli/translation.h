@@ -16,6 +16,9 @@ void StartTranslation();
 // `message` in the user's language, or as it is.
 const char* Translated(const char* message);
 
+// The form of `one` or `many` that fits the count `n`, in the user's language.
+const char* Plural(const char* one, const char* many, unsigned long n);
+
 // `format` with {1}, {2}, ... replaced by the arguments, so that a translation may put them in its own
 // order.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> arguments);

@@ -84,19 +84,21 @@ std::string AbsolutePathText(const std::filesystem::path& path)
 }
 
 FileOpenError::FileOpenError(const std::filesystem::path& path, int error)
-    : FileError("Cannot open file \"" + AbsolutePathText(path) + "\". " + SystemReason(error))
+    : FileError("Cannot open file \"" + AbsolutePathText(path) + "\". " + SystemReason(error), path, error)
 {
 }
 
 FileCreateError::FileCreateError(const std::filesystem::path& path, int error)
-    : FileError("Cannot create file \"" + AbsolutePathText(path) + "\". " + SystemReason(error))
+    : FileError("Cannot create file \"" + AbsolutePathText(path) + "\". " + SystemReason(error), path, error)
 {
 }
 
 ContentKeptError::ContentKeptError(const std::filesystem::path& target, int error,
                                    const std::filesystem::path& kept)
     : FileError("Cannot write file \"" + AbsolutePathText(target) + "\". " + SystemReason(error) +
-                ". The new content is kept in \"" + AbsolutePathText(kept) + "\"")
+                    ". The new content is kept in \"" + AbsolutePathText(kept) + "\"",
+                target, error),
+      m_kept(kept)
 {
 }
 
@@ -105,7 +107,7 @@ StreamReadError::StreamReadError() : FileError("Stream read error") {}
 StreamWriteError::StreamWriteError() : FileError("Stream write error") {}
 
 StreamWriteError::StreamWriteError(const std::filesystem::path& path, int error)
-    : FileError("Stream write error"), m_path(path), m_error(error)
+    : FileError("Stream write error", path, error)
 {
 }
 

@@ -10,10 +10,22 @@
 namespace brasvel::platform
 {
 
+// Where they are known, the file and the system's error number (0: none known) travel with the message,
+// for front ends that word it themselves.
 class FileError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FileError(const std::string& message, const std::filesystem::path& path = {}, int error = 0)
+        : std::runtime_error(message), m_path(path), m_error(error)
+    {
+    }
+
+    const std::filesystem::path& Path() const { return m_path; }
+    int Error() const { return m_error; }
+
+private:
+    std::filesystem::path m_path;
+    int m_error = 0;
 };
 
 // "Cannot open file \"<absolute path>\". <reason>"
@@ -37,21 +49,13 @@ public:
     StreamReadError();
 };
 
-// "Stream write error": a write failed or stored fewer bytes than given. Where the thrower knows them, it
-// also carries the file written and the system's error number (0: none known), for front ends that say
-// more than the window's message does.
+// "Stream write error": a write failed or stored fewer bytes than given; where the thrower knows them, with
+// the file written and the system's error number.
 class StreamWriteError : public FileError
 {
 public:
     StreamWriteError();
     StreamWriteError(const std::filesystem::path& path, int error);
-
-    const std::filesystem::path& Path() const { return m_path; }
-    int Error() const { return m_error; }
-
-private:
-    std::filesystem::path m_path;
-    int m_error = 0;
 };
 
 // "Cannot write file \"<target>\". <reason>. The new content is kept in \"<kept>\"": writing into a
@@ -60,6 +64,11 @@ class ContentKeptError : public FileError
 {
 public:
     ContentKeptError(const std::filesystem::path& target, int error, const std::filesystem::path& kept);
+
+    const std::filesystem::path& Kept() const { return m_kept; }
+
+private:
+    std::filesystem::path m_kept;
 };
 
 // A front end whose cancel interrupts a blocked read or write (a signal handler installed without SA_RESTART)
