@@ -41,6 +41,7 @@ const char* const kDescription =
 
 const char* const kFooter = R"(Commands:
   split (--size SIZE | --parts N | --marker TEXT) [--lines] [--checksums] [--text | --binary] [--verbose] FILE
+  split ... [--output-dir DIR] [--digits N] (FILE | --name NAME -)
       Cuts FILE into FILE_1.ext, FILE_2.ext, ... beside it. Text files (.txt .css .xml .html .shtml .js .htm,
       or --text) are cut as text, never inside a character; other files (or --binary) byte for byte.
       --size: pieces of SIZE bytes (K, M, G: powers of 1024; KB, MB, GB: powers of 1000), the remainder a
@@ -49,6 +50,14 @@ const char* const kFooter = R"(Commands:
       size. --marker: a piece begins at each occurrence of TEXT. --lines: pieces end after a line break; a
       line longer than SIZE is cut on a character boundary.
       --checksums: also writes FILE.sha256 (the format of sha256sum) for join. --verbose: names each piece.
+      A FILE not larger than SIZE, or --parts 1, is one piece: FILE_1.ext.
+      --output-dir DIR: the pieces and FILE.sha256 go to DIR (which must
+      exist) instead of beside FILE, so that FILE may lie on read-only media.
+      --digits N: piece numbers padded with zeros to N digits (FILE_01.ext),
+      so that a glob gives them in order; a larger number takes more digits.
+      FILE - reads standard input to its end and cuts it as a file named NAME
+      (--name NAME, required then): pieces NAME_1.ext, ..., --checksums
+      NAME.sha256; --parts needs a size known in advance and is refused.
   merge -o OUTPUT [--markers START END] FILE...
       Joins the files byte for byte into OUTPUT, or, with --markers, every span from START through the next
       END of each file's text. OUTPUT may be one of the files, or - for standard output. A file that is a
@@ -124,7 +133,16 @@ void DefineCommands(CLI::App& app, Request& request)
     split->add_flag("--text", request.text, "Cut as text, whatever the extension");
     split->add_flag("--binary", request.binary, "Cut byte for byte, whatever the extension");
     split->add_flag("--verbose", request.verbose, "Name each piece written");
-    split->add_option("FILE", request.file, "The file to cut")->required();
+    split->add_option("--name", request.name, "Name the pieces of standard input after NAME")
+        ->type_name("NAME")
+        ->check(kNamesAFile);
+    split->add_option("--output-dir", request.outputDir, "Write the pieces in DIR")
+        ->type_name("DIR")
+        ->check(kNamesAFile);
+    split->add_option("--digits", request.digits, "Piece numbers padded with zeros to N digits")
+        ->type_name("N")
+        ->check(CLI::Range(1, 18).description(""));
+    split->add_option("FILE", request.file, "The file to cut (- for standard input)")->required();
 
     CLI::App* merge = app.add_subcommand("merge", "Join files into one");
     merge->add_option("-o,--output", request.output, "The file to write (- for standard output)")
