@@ -87,6 +87,18 @@ void CheckInputOptions(const Request& request)
         throw UsageError(_("split: --output-dir and a --name with a folder exclude each other"));
 }
 
+// --verbose: the names of the pieces written, and of the list.
+void ListPieces(const Request& request, const std::string& named, std::int64_t count, WorkSink& sink)
+{
+    if (!request.verbose)
+        return;
+    sink.Line().Clear();
+    for (std::int64_t number = 1; number <= count; ++number)
+        WriteLine(stdout, platform::TextOfPath(split::PieceFileName(named, number, request.digits)));
+    if (request.checksums)
+        WriteLine(stdout, named + ".sha256");
+}
+
 } // namespace
 
 int RunSplit(const Request& request, WorkSink& sink)
@@ -114,16 +126,6 @@ int RunSplit(const Request& request, WorkSink& sink)
 
     const std::string named = PiecesName(request);
     const bool fromInput = request.file == "-";
-    // The text routes read a file's start for its encoding and the bytes around each cut: standard input
-    // is cut from a copy.
-    std::optional<InputCopy> copy;
-    if (fromInput)
-        copy.emplace(platform::PathFromText(named), sink);
-    const std::string& input = fromInput ? copy->Path() : request.file;
-    const std::string shown = fromInput ? std::string(_("standard input")) : request.file;
-    const std::int64_t fileSize =
-        fromInput ? copy->Size() : textio::FileSizeOf(platform::PathFromText(input));
-    std::int64_t count = 0;
     split::CutOptions options;
     // The extension that chooses the route is the one the pieces take.
     options.route = request.text               ? split::Route::Text
@@ -134,6 +136,25 @@ int RunSplit(const Request& request, WorkSink& sink)
     options.digits = request.digits;
     // A file of one piece or less is that piece: a script gets its set whatever the size.
     options.wholeWhenSmall = true;
+    std::int64_t count = 0;
+    options.pieceCount = &count;
+    if (request.checksums)
+        options.companion = Checksums(named, request.digits, sink);
+    if (fromInput && pieceSize && !request.lines && options.route == split::Route::Bytes) {
+        const std::unique_ptr<platform::InputFile> in = platform::InputFile::StandardInput();
+        split::CutStreamBySize(*in, named, *pieceSize, &sink, options);
+        ListPieces(request, named, count, sink);
+        return kSuccess;
+    }
+    // The text routes read a file's start for its encoding and the bytes around each cut: standard input
+    // is cut from a copy.
+    std::optional<InputCopy> copy;
+    if (fromInput)
+        copy.emplace(platform::PathFromText(named), sink);
+    const std::string& input = fromInput ? copy->Path() : request.file;
+    const std::string shown = fromInput ? std::string(_("standard input")) : request.file;
+    const std::int64_t fileSize =
+        fromInput ? copy->Size() : textio::FileSizeOf(platform::PathFromText(input));
     // Text is cut on the characters of the file's own encoding, and converted never.
     std::string marker;
     if (request.lines || request.marker || options.route == split::Route::Text) {
@@ -144,9 +165,6 @@ int RunSplit(const Request& request, WorkSink& sink)
     // A command line that asks for pieces of a size gets none larger, on the byte route too.
     options.remainderApart = true;
     options.noneLarger = true;
-    options.pieceCount = &count;
-    if (request.checksums)
-        options.companion = Checksums(named, request.digits, sink);
     split::CutOutcome outcome;
     if (pieceSize)
         outcome = request.lines ? split::CutLinesBySize(input, fileSize, *pieceSize, &sink, options)
@@ -159,22 +177,15 @@ int RunSplit(const Request& request, WorkSink& sink)
 
     switch (outcome) {
     case split::CutOutcome::TooSmall:
-        throw WorkFailed(shown + ": " +
-                         (pieceSize ? "not larger than the piece size, nothing to cut"
-                                    : "too small for " + std::to_string(*request.parts) +
-                                          (*request.parts == 1 ? " part" : " parts") + ", nothing to cut"));
+        // By size, and in one part, a small file is one piece: only more parts than bytes come here.
+        throw WorkFailed(shown + ": too small for " + std::to_string(*request.parts) +
+                         " parts, nothing to cut");
     case split::CutOutcome::MarkerNotFound:
         throw WorkFailed(shown + ": the marker does not occur, nothing to cut");
     case split::CutOutcome::Done:
         break;
     }
-    if (request.verbose) {
-        sink.Line().Clear();
-        for (std::int64_t number = 1; number <= count; ++number)
-            WriteLine(stdout, platform::TextOfPath(split::PieceFileName(named, number, request.digits)));
-        if (request.checksums)
-            WriteLine(stdout, named + ".sha256");
-    }
+    ListPieces(request, named, count, sink);
     return kSuccess;
 }
 

@@ -128,6 +128,14 @@ void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t p
 CutOutcome CutWhole(std::string_view inputPath, std::int64_t fileSize,
                     platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
 
+// Byte for byte from a stream read to its end (standard input), where nothing is known in advance: pieces
+// of pieceSize bytes, the remainder a piece of its own, a stream of pieceSize bytes or less one piece (an
+// empty one for an empty stream). The pieces are named as those of an input called piecesName would be.
+// Holds one block in memory. Returns the number of pieces. Throws FileCreateError, StreamReadError,
+// StreamWriteError, OperationCancelled (nothing is in place then). Requires pieceSize > 0.
+std::int64_t CutStreamBySize(platform::InputFile& input, std::string_view piecesName, std::int64_t pieceSize,
+                             platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
+
 // Cuts the loaded text (whatever the extension) before every occurrence of the marker that does not
 // begin on the second byte of a double-byte character. MarkerNotFound (nothing written, the file not
 // read when the marker is empty) when the marker is empty or never occurs. The route of `options` is not

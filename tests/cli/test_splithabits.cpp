@@ -153,6 +153,23 @@ TEST(CliSplitHabits, StandardInputKeepsCharactersWhole)
     }
 }
 
+// A cancel while the pipe is still open leaves nothing of the run: no piece, no copy of the input.
+TEST(CliSplitHabits, CancelWhileReadingStandardInputLeavesNothing)
+{
+    if (RunsAnotherBuild())
+        GTEST_SKIP() << "SIGTERM reaches no Windows program";
+    for (const char* name : {"x.bin", "x.txt"}) {
+        TempDir dir;
+        // The pieces of the first bytes are written; the input stays open until the signal came.
+        const CliResult result =
+            RunCli({"-c", "\"$@\" < <(head -c 3000000 /dev/zero; sleep 20) & sleep 1; kill -TERM $!; wait $!",
+                    "bash", BRASVEL_CLI_PATH, "split", "--size", "1M", "--checksums", "--name", name, "-"},
+                   dir.Path(), "bash");
+        EXPECT_EQ(result.status, 130) << name << ": " << result.err;
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{}) << name;
+    }
+}
+
 // A wrong command line (2) or an impossible one (1) writes nothing, and tells why.
 TEST(CliSplitHabits, RefusedCommandLinesWriteNothing)
 {
