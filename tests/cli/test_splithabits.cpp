@@ -66,6 +66,16 @@ std::string GbkText()
     return text;
 }
 
+// Over two MiB of it.
+std::string LongGbkText()
+{
+    const std::string text = GbkText();
+    std::string lines;
+    while (lines.size() < (std::size_t{5} << 19))
+        lines += text;
+    return lines;
+}
+
 // The same in UTF-8: three bytes a character.
 std::string Utf8Text()
 {
@@ -84,8 +94,9 @@ TEST(CliSplitHabits, StandardInputCutsAsAFileOfItsName)
         std::string content;
         std::vector<std::string> arguments;
     } cases[] = {
-        // More than the blocks in which the input is copied.
+        // More than a block of the reading: bytes streamed into the pieces, text copied first.
         {"b.bin", RandomBytes((std::size_t{3} << 20) + 777, 5), {"--size", "1M", "--checksums"}},
+        {"big.txt", LongGbkText(), {"--size", "1M", "--checksums"}},
         {"g.txt", GbkText(), {"--size", "100"}},
         {"u.txt", Utf8Text(), {"--size", "100", "--checksums"}},
         {"g.dat", GbkText(), {"--size", "100", "--text"}},
