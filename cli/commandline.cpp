@@ -81,7 +81,16 @@ void DefineCommands(CLI::App& app, Request& request)
     split->add_flag("--text", request.text, "Cut as text, whatever the extension");
     split->add_flag("--binary", request.binary, "Cut byte for byte, whatever the extension");
     split->add_flag("--verbose", request.verbose, "Name each piece written");
-    split->add_option("FILE", request.file, "The file to cut")->required();
+    split->add_option("--name", request.name, "Name the pieces of standard input after NAME")
+        ->type_name("NAME")
+        ->check(kNamesAFile);
+    split->add_option("--output-dir", request.outputDir, "Write the pieces in DIR")
+        ->type_name("DIR")
+        ->check(kNamesAFile);
+    split->add_option("--digits", request.digits, "Piece numbers padded with zeros to N digits")
+        ->type_name("N")
+        ->check(CLI::Range(1, 18).description(""));
+    split->add_option("FILE", request.file, "The file to cut (- for standard input)")->required();
 
     CLI::App* merge = app.add_subcommand("merge", "Join files into one");
     merge->add_option("-o,--output", request.output, "The file to write (- for standard output)")

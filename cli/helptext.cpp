@@ -34,11 +34,14 @@ const std::array<CommandHelp, 5> kCommands = {{
         "                        --parts); a longer line is cut between characters\n"
         "      --checksums       also write FILE.sha256 (as sha256sum does) for join\n"
         "      --text, --binary  cut as text, or byte for byte, whatever the name\n"
-        "      --output-dir DIR  write the pieces (and FILE.sha256) in DIR\n"
-        "      --digits N        pad the piece numbers to N digits (FILE_001.ext)\n"
-        "      --name NAME       name the pieces after NAME (needed with FILE -)\n"
+        "      --output-dir DIR  write the pieces (and FILE.sha256) in DIR, which\n"
+        "                        must exist, so that FILE may be on read-only media\n"
+        "      --digits N        pad the piece numbers with zeros to N digits\n"
+        "                        (FILE_001.ext), so that a glob lists them in order\n"
+        "      --name NAME       with FILE -, the name the pieces take (NAME_1.ext)\n"
         "      --verbose         name each piece written\n"
-        "      FILE - is standard input, with --size or --lines --size and --name.\n")},
+        "      FILE - reads standard input to its end and cuts it as a file named\n"
+        "      NAME; --parts, which needs the size in advance, is refused then.\n")},
     {"merge",
      N_("  merge -o OUTPUT [--markers START END] FILE...\n"
         "      Joins the files byte for byte into OUTPUT, or, with --markers, every\n"

@@ -21,6 +21,9 @@ struct Request {
     bool text = false;
     bool binary = false;
     bool verbose = false;
+    std::optional<std::string> name;      // what pieces of standard input are named after
+    std::optional<std::string> outputDir; // where the pieces go, when not beside the file
+    int digits = 0;                       // piece numbers zero-padded to this many digits
 
     // join
     bool allowOutside = false; // pieces may lie outside the manifest's folder

@@ -61,6 +61,14 @@ InputFile::InputFile(const fs::path& path)
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
 
+std::unique_ptr<InputFile> InputFile::StandardInput()
+{
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        throw FileOpenError(fs::path("-"), errno);
+    return std::unique_ptr<InputFile>(new InputFile(fd));
+}
+
 InputFile::~InputFile()
 {
     if (m_fd >= 0)

@@ -46,7 +46,14 @@ public:
     std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t count) const;
     NativeFile Descriptor() const { return m_fd; }
 
+    // Standard input, to be read front to back with Read (a pipe has no size and no offsets). Throws
+    // FileOpenError.
+    static std::unique_ptr<InputFile> StandardInput();
+
 private:
+    // Takes over `file`.
+    explicit InputFile(NativeFile file) : m_fd(file) {}
+
 #ifdef _WIN32
     NativeFile m_fd;
     std::int64_t m_position = 0; // every read names its offset, so that reads at an offset may overlap

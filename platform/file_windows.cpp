@@ -31,6 +31,18 @@ InputFile::InputFile(const fs::path& path)
     }
 }
 
+std::unique_ptr<InputFile> InputFile::StandardInput()
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE ||
+        !::DuplicateHandle(::GetCurrentProcess(), in, ::GetCurrentProcess(), &handle, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS))
+        throw FileOpenError(fs::path("-"),
+                            in == nullptr ? ERROR_INVALID_HANDLE : static_cast<int>(::GetLastError()));
+    return std::unique_ptr<InputFile>(new InputFile(handle));
+}
+
 InputFile::~InputFile()
 {
     ::CloseHandle(m_fd);

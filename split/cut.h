@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace brasvel::split
@@ -71,6 +72,14 @@ struct CutOptions {
     std::optional<textio::FileEncoding> ownEncoding = std::nullopt;
     // Committed together with the pieces, if given.
     std::optional<Companion> companion = std::nullopt;
+    // The path the pieces are named after and written beside, when not the input's own: the input may lie
+    // on read-only media, or be a copy of standard input.
+    std::optional<std::string> piecesName = std::nullopt;
+    // Piece numbers zero-padded to this many digits, so that a glob sorts them; 0 leaves them as they are.
+    int digits = 0;
+    // By size, a file not larger than pieceSize, and into parts, one part, give one piece, the whole file,
+    // instead of TooSmall (the window tells the user there is nothing to cut; a script wants its piece).
+    bool wholeWhenSmall = false;
 };
 
 // CutOptions::noneLarger met a character that a piece of pieceSize bytes cannot hold; nothing is written.
@@ -114,6 +123,18 @@ CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, 
 // StreamReadError (the input is shorter than fileSize), StreamWriteError.
 void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t pieceSize, std::int64_t count,
                platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
+
+// One piece, the whole file byte for byte: what CutOptions::wholeWhenSmall gives. Throws as CutBinary.
+CutOutcome CutWhole(std::string_view inputPath, std::int64_t fileSize,
+                    platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
+
+// Byte for byte from a stream read to its end (standard input), where nothing is known in advance: pieces
+// of pieceSize bytes, the remainder a piece of its own, a stream of pieceSize bytes or less one piece (an
+// empty one for an empty stream). The pieces are named as those of an input called piecesName would be.
+// Holds one block in memory. Returns the number of pieces. Throws FileCreateError, StreamReadError,
+// StreamWriteError, OperationCancelled (nothing is in place then). Requires pieceSize > 0.
+std::int64_t CutStreamBySize(platform::InputFile& input, std::string_view piecesName, std::int64_t pieceSize,
+                             platform::ProgressSink* progress = nullptr, const CutOptions& options = {});
 
 // Cuts the loaded text (whatever the extension) before every occurrence of the marker that does not
 // begin on the second byte of a double-byte character. MarkerNotFound (nothing written, the file not

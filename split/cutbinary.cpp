@@ -23,4 +23,13 @@ void CutBinary(std::string_view inputPath, std::int64_t fileSize, std::int64_t p
     progress.Finish();
 }
 
+CutOutcome CutWhole(std::string_view inputPath, std::int64_t fileSize, platform::ProgressSink* sink,
+                    const CutOptions& options)
+{
+    CutBinary(inputPath, fileSize, fileSize, 1, sink, options);
+    if (options.pieceCount)
+        *options.pieceCount = 1;
+    return CutOutcome::Done;
+}
+
 } // namespace brasvel::split

@@ -63,7 +63,7 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
                      platform::ProgressSink* sink, const CutOptions& options)
 {
     if (fileSize <= pieceSize)
-        return CutOutcome::TooSmall;
+        return options.wholeWhenSmall ? CutWhole(inputPath, fileSize, sink, options) : CutOutcome::TooSmall;
     if (!CutsAsText(inputPath, options.route)) {
         const std::int64_t count =
             fileSize / pieceSize + (options.remainderApart && fileSize % pieceSize ? 1 : 0);
@@ -89,6 +89,8 @@ CutOutcome CutBySize(std::string_view inputPath, std::int64_t fileSize, std::int
 CutOutcome CutIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
                         platform::ProgressSink* sink, const CutOptions& options)
 {
+    if (parts == 1 && options.wholeWhenSmall)
+        return CutWhole(inputPath, fileSize, sink, options);
     const std::int64_t pieceSize = fileSize / parts;
     if (fileSize <= pieceSize || pieceSize == 0)
         return CutOutcome::TooSmall;

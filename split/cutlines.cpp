@@ -65,7 +65,7 @@ CutOutcome CutLinesBySize(std::string_view inputPath, std::int64_t fileSize, std
                           platform::ProgressSink* sink, const CutOptions& options)
 {
     if (fileSize <= pieceSize)
-        return CutOutcome::TooSmall;
+        return options.wholeWhenSmall ? CutWhole(inputPath, fileSize, sink, options) : CutOutcome::TooSmall;
     platform::Progress progress(sink, 0);
     textio::TextSource source = OpenTextToCut(inputPath, options, progress);
     // One pass finds the cuts, a second writes the pieces.
@@ -84,6 +84,8 @@ CutOutcome CutLinesBySize(std::string_view inputPath, std::int64_t fileSize, std
 CutOutcome CutLinesIntoParts(std::string_view inputPath, std::int64_t fileSize, std::int64_t parts,
                              platform::ProgressSink* sink, const CutOptions& options)
 {
+    if (parts == 1 && options.wholeWhenSmall)
+        return CutWhole(inputPath, fileSize, sink, options);
     if (fileSize <= fileSize / parts || fileSize / parts == 0)
         return CutOutcome::TooSmall;
     platform::Progress progress(sink, 0);

@@ -32,11 +32,14 @@ std::string ExtensionOf(std::string_view path, PathStyle style)
     return std::string(extension);
 }
 
-std::filesystem::path PieceFileName(std::string_view inputPath, std::int64_t number)
+std::filesystem::path PieceFileName(std::string_view inputPath, std::int64_t number, int digits)
 {
     std::string name(inputPath);
     name += '_';
-    name += std::to_string(number);
+    const std::string decimal = std::to_string(number);
+    if (digits > static_cast<int>(decimal.size()))
+        name.append(static_cast<std::size_t>(digits) - decimal.size(), '0');
+    name += decimal;
     name += ExtensionOf(inputPath);
     return platform::PathFromText(name);
 }

@@ -33,9 +33,9 @@ inline constexpr PathStyle NativePathStyle = PathStyle::Posix;
 // after the last one. "a/b.tar.gz" -> ".gz", "a/my.docs/readme" -> "", "notes." -> ".", ".txt" -> ".txt".
 std::string ExtensionOf(std::string_view path, PathStyle style = NativePathStyle);
 
-// "%s_%d%s": the input path, '_', the piece number from 1 in decimal, the input's extension.
-// The path is made from the text unchanged (see platform/pathtext.h).
-std::filesystem::path PieceFileName(std::string_view inputPath, std::int64_t number);
+// "%s_%d%s": the input path, '_', the piece number from 1 in decimal, the input's extension; with
+// `digits`, "%s_%0*d%s". The path is made from the text unchanged (see platform/pathtext.h).
+std::filesystem::path PieceFileName(std::string_view inputPath, std::int64_t number, int digits = 0);
 
 // Whether the extension is one of TextExtensions exactly.
 bool IsTextExtension(std::string_view extension);

@@ -33,7 +33,8 @@ PieceSet::PieceSet(std::string_view inputPath, const CutOptions& options)
 }
 
 PieceSet::PieceSet(std::string_view inputPath, const CutOptions& options, std::size_t heldOpen)
-    : m_inputPath(inputPath), m_heldOpen(heldOpen), m_namedTemporaries(platform::DescriptorsForStaging() == 0)
+    : m_inputPath(options.piecesName.value_or(std::string(inputPath))), m_digits(options.digits),
+      m_heldOpen(heldOpen), m_namedTemporaries(platform::DescriptorsForStaging() == 0)
 {
     try {
         // Where temporary files have names, they are made in the folder from the start, so that a killed run
@@ -105,12 +106,17 @@ PieceSet::Range PieceSet::Spooled(std::int64_t number) const
     return {index == 0 ? 0 : m_spoolEnds[index - 1], m_spoolEnds[index]};
 }
 
+fs::path PieceSet::TargetOf(std::int64_t number) const
+{
+    return PieceFileName(m_inputPath, number, m_digits);
+}
+
 platform::OutputFile& PieceSet::Next()
 {
     if (m_writing != Writing::Nothing)
         Stage();
     ++m_count;
-    const fs::path target = PieceFileName(m_inputPath, m_count);
+    const fs::path target = TargetOf(m_count);
     if (m_spoolEnds.empty() &&
         m_heldCount < (m_namedTemporaries ? std::min(m_heldOpen, kNamedAtMost) : m_heldOpen)) {
         m_current = std::make_unique<platform::OutputFile>(target, m_namedTemporaries ? Folder() : m_folder);
@@ -158,7 +164,7 @@ void PieceSet::Stage()
     }
     // Past those that wait on their own, a piece written to a file of its own goes to the spool.
     platform::InputFile content(piece->ContentPath());
-    platform::CopyBytes(content, Spool().Writer(PieceFileName(m_inputPath, number)), content.Size());
+    platform::CopyBytes(content, Spool().Writer(TargetOf(number)), content.Size());
     m_spoolEnds.push_back(m_spool->End());
 }
 
@@ -195,7 +201,7 @@ std::size_t PieceSet::ReadAt(std::int64_t number, std::int64_t offset, char* buf
 
 void PieceSet::CommitSpooled(std::int64_t number, bool exists)
 {
-    const fs::path target = PieceFileName(m_inputPath, number);
+    const fs::path target = TargetOf(number);
     const Range range = Spooled(number);
     platform::OutputFile piece(target, Folder());
     m_spool->CopyTo(range.begin, range.end - range.begin, piece);
@@ -229,7 +235,7 @@ void PieceSet::Commit()
             kept->second->Reserve();
             continue;
         }
-        const bool existing = platform::CheckStaged(PieceFileName(m_inputPath, number));
+        const bool existing = platform::CheckStaged(TargetOf(number));
         exists[static_cast<std::size_t>(number - 1)] = existing;
         if (number >= firstSpooled) {
             const Range range = Spooled(number);
@@ -245,7 +251,7 @@ void PieceSet::Commit()
     constexpr std::int64_t kGiveBackStep = std::int64_t{64} << 20;
     if (m_spool && firstSpooled <= m_count)
         m_spool->CheckRoom(spoolExcess + m_spool->RoomFor(largest) + std::min(kGiveBackStep, m_spool->End()),
-                           newFiles + 1, PieceFileName(m_inputPath, firstSpooled));
+                           newFiles + 1, TargetOf(firstSpooled));
 
     // Copies in place first: of all steps they are the ones that can still fail half way.
     for (const auto& [number, piece] : m_kept) {
@@ -276,7 +282,7 @@ void PieceSet::Commit()
         // An unnamed piece needs a name to be renamed over an existing target.
         const bool needsName = fd == platform::kNoFile || exists[static_cast<std::size_t>(number - 1)];
         platform::CommitStaged(fd, needsName ? Folder() / std::to_string(number) : fs::path(),
-                               PieceFileName(m_inputPath, number));
+                               TargetOf(number));
     }
     // The list of checksums last: a set interrupted before this still has the old list, which tells.
     if (m_companion)

@@ -74,10 +74,13 @@ private:
     std::filesystem::path ContentPathOf(std::int64_t number) const;
     std::int64_t FirstSpooled() const { return static_cast<std::int64_t>(m_held.size()) + 1; }
     Range Spooled(std::int64_t number) const;
+    std::filesystem::path TargetOf(std::int64_t number) const;
     // Copies the spooled piece out to its own file and puts that in place.
     void CommitSpooled(std::int64_t number, bool exists);
 
+    // What the pieces are named after (CutOptions::piecesName, else the input).
     std::string m_inputPath;
+    int m_digits;
     std::size_t m_heldOpen;
     bool m_namedTemporaries; // temporary files get names: they are made in the folder
     std::filesystem::path m_folder;
