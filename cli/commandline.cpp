@@ -21,6 +21,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <new>
@@ -137,11 +138,13 @@ void DefineCommands(CLI::App& app, Request& request)
         ->type_name("START END");
     merge->add_option("FILE", request.files, "The files to join, in order")->required();
 
-    CLI::App* join = app.add_subcommand("join", "Check and join a piece set written by split --checksums");
-    join->add_option("MANIFEST", request.file, "The .sha256 file")->required();
-    join->add_option("-o,--output", request.output, "The file to write")
-        ->type_name("OUTPUT")
-        ->check(kNamesAFile);
+    CLI::App* join = app.add_subcommand("join", "Check and join a piece set written by split");
+    join->add_option("MANIFEST", request.file, "The .sha256 file, or the first piece")->required();
+    auto* joinOutput = join->add_option("-o,--output", request.output, "The file to write")
+                           ->type_name("OUTPUT")
+                           ->check(kNamesAFile);
+    join->add_flag("--check", request.check, "Check the pieces against the manifest, write nothing")
+        ->excludes(joinOutput);
     join->add_flag("--allow-outside", request.allowOutside,
                    "Pieces may lie outside MANIFEST's folder (still regular files only)");
 
@@ -230,6 +233,22 @@ std::string WriteErrorText(const platform::StreamWriteError& e)
 
 int RunWork(const Request& request);
 
+// The arguments with "/?", Windows' way to ask for help, as --help. No file can have that name on Windows,
+// and none would on Linux; after "--" it is a string like any other.
+std::vector<std::string> WithHelpAsked(int argc, char* argv[])
+{
+    std::vector<std::string> arguments;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        options = options && argument != "--";
+        arguments.emplace_back(options && argument == "/?" ? "--help" : argument);
+    }
+    // CLI11 takes them last first.
+    std::reverse(arguments.begin(), arguments.end());
+    return arguments;
+}
+
 } // namespace
 
 int RunCommandLine(int argc, char* argv[])
@@ -239,7 +258,8 @@ int RunCommandLine(int argc, char* argv[])
     CLI::App app(kDescription, std::string(kProgramName));
     DefineCommands(app, request);
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> arguments = WithHelpAsked(argc, argv);
+        app.parse(arguments);
     } catch (const CLI::Success& e) {
         // --help, --version: written so that a failed write is told with its reason.
         std::ostringstream text;

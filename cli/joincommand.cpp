@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 #include "cli/manifest.h"
 #include "cli/messages.h"
+#include "cli/piecenumbers.h"
+#include "cli/translation.h"
 #include "cli/sha256.h"
 
 #include "platform/file.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace brasvel::cli
@@ -121,33 +124,43 @@ private:
     bool m_allowOutside;
 };
 
-} // namespace
-
-int RunJoin(const Request& request, WorkSink& sink)
+// The manifest's entries. Throws WorkFailed when it lists none or has a line of another form.
+std::vector<ManifestEntry> LoadManifest(const std::string& manifest)
 {
-    const std::string& manifest = request.file;
-    const std::string output = request.output.empty() ? DefaultOutput(manifest) : request.output;
     std::int64_t badLine = 0;
-    const auto entries = ParseManifest(ReadManifest(manifest), badLine);
+    auto entries = ParseManifest(ReadManifest(manifest), badLine);
     if (!entries && badLine == 0)
         throw WorkFailed(manifest + ": lists no pieces");
     if (!entries)
         throw WorkFailed(manifest + ":" + std::to_string(badLine) +
                          ": not a line of the form '<SHA-256 in hex>  <file name>'");
+    return std::move(*entries);
+}
 
-    // Every name is checked before any piece is read.
-    const PieceRule rule(manifest, request.allowOutside);
+// Every name is checked before any piece is read.
+std::vector<Piece> Locate(const PieceRule& rule, const std::vector<ManifestEntry>& entries)
+{
     std::vector<Piece> pieces;
-    std::int64_t total = 0;
-    for (const ManifestEntry& entry : *entries) {
+    for (const ManifestEntry& entry : entries)
         pieces.push_back(rule.Locate(entry));
+    return pieces;
+}
+
+std::int64_t TotalSize(const std::vector<fs::path>& paths)
+{
+    std::int64_t total = 0;
+    for (const fs::path& path : paths) {
         std::error_code ec;
-        const auto size = fs::file_size(pieces.back().path, ec);
+        const auto size = fs::file_size(path, ec);
         total += ec ? 0 : static_cast<std::int64_t>(size);
     }
-    // Read twice: once to check every piece, naming every bad one, and once to copy; so no byte of a
-    // damaged piece reaches the output, not even its temporary file.
-    platform::Progress progress(&sink, 2 * total);
+    return total;
+}
+
+// Reads every piece and names every one that is missing or damaged; returns how many are.
+std::size_t CheckPieces(const PieceRule& rule, const std::vector<Piece>& pieces, platform::Progress& progress,
+                 WorkSink& sink)
+{
     std::vector<std::string> bad;
     for (const Piece& piece : pieces) {
         try {
@@ -163,14 +176,33 @@ int RunJoin(const Request& request, WorkSink& sink)
             bad.push_back(piece.entry->name + ": " + ErrorText(e.what()));
         }
     }
-    if (!bad.empty()) {
+    if (!bad.empty())
         sink.Line().Clear();
-        for (const std::string& message : bad)
-            Say(message);
-        throw WorkFailed(std::to_string(bad.size()) + " of " + std::to_string(entries->size()) +
-                         " pieces are missing or damaged, nothing written");
-    }
+    for (const std::string& message : bad)
+        Say(message);
+    return bad.size();
+}
 
+// Checks the pieces and, only when all are intact and `output` is not empty, joins them into it: so no
+// byte of a damaged piece reaches the output, not even its temporary file.
+int JoinChecked(const std::vector<Piece>& pieces, const PieceRule& rule,
+                const std::string& output, WorkSink& sink)
+{
+    std::vector<fs::path> paths;
+    for (const Piece& piece : pieces)
+        paths.push_back(piece.path);
+    const std::int64_t total = TotalSize(paths);
+    platform::Progress progress(&sink, output.empty() ? total : 2 * total);
+    const std::string count = std::to_string(pieces.size());
+    if (const std::size_t bad = CheckPieces(rule, pieces, progress, sink); bad > 0) {
+        if (output.empty())
+            throw WorkFailed(Format(_("{1} of {2} pieces are missing or damaged"), {std::to_string(bad), count}));
+        throw WorkFailed(std::to_string(bad) + " of " + count + " pieces are missing or damaged, nothing written");
+    }
+    if (output.empty()) {
+        progress.Finish();
+        return kSuccess;
+    }
     platform::OutputFile out{platform::PathFromText(output)};
     for (const Piece& piece : pieces) {
         platform::InputFile file(piece.path);
@@ -185,6 +217,82 @@ int RunJoin(const Request& request, WorkSink& sink)
     out.Commit();
     progress.Finish();
     return kSuccess;
+}
+
+// The pieces as they are, with nothing to check them against.
+int JoinUnchecked(const std::vector<std::string>& names, const std::string& output, WorkSink& sink)
+{
+    std::vector<fs::path> paths;
+    for (const std::string& name : names)
+        paths.push_back(platform::PathFromText(name));
+    platform::Progress progress(&sink, TotalSize(paths));
+    platform::OutputFile out{platform::PathFromText(output)};
+    for (const fs::path& path : paths) {
+        platform::InputFile file(path);
+        Sha256 digest;
+        ReadBlocks(file, digest, progress,
+                   [&](const char* data, std::size_t size) { out.Write(data, size); });
+    }
+    out.Commit();
+    progress.Finish();
+    return kSuccess;
+}
+
+// Join from the first piece: the set is what exists from it on; a manifest beside it, named after the base,
+// must list exactly those pieces.
+int JoinFromFirstPiece(const Request& request, const PieceName& first, WorkSink& sink)
+{
+    if (first.number != 1)
+        throw UsageError(Format(_("join: {1} is piece {2}; give the first piece, {3}"),
+                                {Quoted(request.file), std::to_string(first.number), Quoted(first.Of(1))}));
+    const std::vector<std::string> names = FindPieces(first);
+    if (names.empty())
+        platform::InputFile{platform::PathFromText(request.file)};
+    if (!request.quiet)
+        Say(Format(_("{1}: pieces found: {2}, up to {3}"),
+                   {first.base, std::to_string(names.size()), Quoted(names.back())}));
+    const std::string output = request.check ? std::string() : request.output.empty() ? first.base
+                                                                                       : request.output;
+    const std::string manifest = first.base + std::string(kSuffix);
+    std::error_code ec;
+    if (!fs::exists(platform::PathFromText(manifest), ec)) {
+        if (request.check)
+            throw WorkFailed(Format(_("{1}: no {2} beside the pieces, nothing to check them against"),
+                                    {first.base, Quoted(manifest)}));
+        return JoinUnchecked(names, output, sink);
+    }
+    const std::vector<ManifestEntry> entries = LoadManifest(manifest);
+    const PieceRule rule(manifest, request.allowOutside);
+    const std::vector<Piece> pieces = Locate(rule, entries);
+    if (pieces.size() != names.size())
+        throw WorkFailed(Format(_("{1} lists {2} pieces, but {3} were found"),
+                                {manifest, std::to_string(pieces.size()), std::to_string(names.size())}));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!fs::equivalent(pieces[i].path, platform::PathFromText(names[i]), ec))
+            throw WorkFailed(Format(_("{1}:{2}: lists {3} where {4} was found"),
+                                    {manifest, std::to_string(pieces[i].entry->line),
+                                     Quoted(pieces[i].entry->name), Quoted(names[i])}));
+    }
+    return JoinChecked(pieces, rule, output, sink);
+}
+
+} // namespace
+
+int RunJoin(const Request& request, WorkSink& sink)
+{
+    const std::string& manifest = request.file;
+    const bool named = manifest.size() > kSuffix.size() &&
+                       manifest.compare(manifest.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+    if (!named) {
+        if (const std::optional<PieceName> first = ParsePieceName(manifest))
+            return JoinFromFirstPiece(request, *first, sink);
+    }
+    const std::string output = request.check ? std::string()
+                               : request.output.empty() ? DefaultOutput(manifest)
+                                                        : request.output;
+    const std::vector<ManifestEntry> entries = LoadManifest(manifest);
+    const PieceRule rule(manifest, request.allowOutside);
+    return JoinChecked(Locate(rule, entries), rule, output, sink);
 }
 
 } // namespace brasvel::cli
