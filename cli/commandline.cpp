@@ -54,11 +54,18 @@ const char* const kFooter = R"(Commands:
       Joins the files byte for byte into OUTPUT, or, with --markers, every span from START through the next
       END of each file's text. OUTPUT may be one of the files, or - for standard output. A file that is a
       pipe is read to its end.
-  join MANIFEST [-o OUTPUT] [--allow-outside]
+  join (MANIFEST | FIRST_PIECE) [-o OUTPUT | --check] [--allow-outside]
       Checks every piece listed in MANIFEST (written by split --checksums, or any file that sha256sum -c
       reads) and, only when all are intact, joins them into OUTPUT (by default MANIFEST without .sha256).
       A piece must be a regular file in MANIFEST's folder or below it; a name that leads elsewhere (an
       absolute name, '..', a symbolic link) is refused before anything is read, unless --allow-outside.
+      Given the first piece (FILE_1.ext, or FILE_01.ext padded), joins FILE_1.ext,
+      FILE_2.ext, ... up to the first number missing into OUTPUT (by default FILE)
+      and tells how many it found. When FILE.sha256 lies beside them, they are
+      checked against it first; it must list exactly the pieces found.
+      --check: checks the pieces against the manifest and writes nothing; exit
+      status 1 names each piece missing or damaged. From a first piece it needs
+      FILE.sha256 beside it, else there is nothing to check against (status 1).
   replace [-o OUTPUT] OLD NEW FILE
       Replaces every occurrence of OLD by NEW in FILE's text and writes it to OUTPUT (by default FILE
       itself, - for standard output); tells how many occurrences it replaced. When OLD does not occur,
@@ -66,6 +73,11 @@ const char* const kFooter = R"(Commands:
   convert [-o OUTPUT] FILE
       Writes FILE's text (UTF-8, or UTF-16 or UTF-8 with a byte-order mark) in the ANSI code page to OUTPUT
       (by default FILE itself, - for standard output).
+
+A FILE of - is standard input, for convert, replace and merge (one FILE).
+convert and replace then need -o, and read it to its end first (into a
+temporary file): whether it is UTF-8 may show only at its end.
+/? shows this help, as --help does; COMMAND /? that of the command.
 
 Encodings: split, merge, join and replace never change the encoding of a file. A file that begins with
 FF FE is UTF-16 (little-endian), one that begins with EF BB BF or is well-formed UTF-8 is UTF-8, any other is

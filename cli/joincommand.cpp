@@ -246,8 +246,11 @@ int JoinFromFirstPiece(const Request& request, const PieceName& first, WorkSink&
         throw UsageError(Format(_("join: {1} is piece {2}; give the first piece, {3}"),
                                 {Quoted(request.file), std::to_string(first.number), Quoted(first.Of(1))}));
     const std::vector<std::string> names = FindPieces(first);
-    if (names.empty())
+    if (names.empty()) {
+        // Tells why, with the system's reason.
         platform::InputFile{platform::PathFromText(request.file)};
+        throw WorkFailed(Format(_("{1}: no such piece"), {Quoted(request.file)}));
+    }
     if (!request.quiet)
         Say(Format(_("{1}: pieces found: {2}, up to {3}"),
                    {first.base, std::to_string(names.size()), Quoted(names.back())}));

@@ -67,7 +67,7 @@ TEST(CliUsage, HelpDescribesEveryCommand)
     EXPECT_EQ(help.status, 0);
     for (const char* usage :
          {"split (--size SIZE | --parts N | --marker TEXT)", "merge -o OUTPUT [--markers START END] FILE...",
-          "join MANIFEST [-o OUTPUT]", "replace [-o OUTPUT] OLD NEW FILE", "convert [-o OUTPUT] FILE",
+          "join (MANIFEST | FIRST_PIECE) [-o OUTPUT | --check]", "replace [-o OUTPUT] OLD NEW FILE", "convert [-o OUTPUT] FILE",
           "--codepage", "--strict", "--no-progress", "--quiet", "--version",
           "split, merge, join and replace never change the encoding of a file", "Only convert converts"})
         EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
