@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <sstream>
 
 namespace
 {
@@ -222,15 +224,21 @@ TEST(CliStandardInput, GivesWhatTheFileGives)
 
 TEST(CliStandardInput, ReadsAPipe)
 {
-    if (RunsAnotherBuild())
-        GTEST_SKIP() << "the pipe is made by a Linux shell";
     TempDir dir;
     const std::string text = std::string(3 << 20, 'a') + Hex("88 41 42") + "B";
     WriteFile(dir / "in.txt", text);
-    const CliResult result =
-        RunCli({"-c", "cat in.txt | \"$0\" \"$@\"", BRASVEL_CLI_PATH, "--codepage", "936", "replace", "-o",
-                "out.txt", "B", "x", "-"},
-               dir.Path(), "bash");
+    // The shell runs the program as the test would: the Windows build through its command.
+    std::vector<std::string> piped = {"-c", "cat in.txt | \"$0\" \"$@\""};
+    if (RunsAnotherBuild()) {
+        std::istringstream words(std::getenv("BRASVEL_CLI_COMMAND"));
+        for (std::string word; words >> word;)
+            piped.push_back(word);
+    } else {
+        piped.push_back(BRASVEL_CLI_PATH);
+    }
+    for (const char* argument : {"--codepage", "936", "replace", "-o", "out.txt", "B", "x", "-"})
+        piped.push_back(argument);
+    const CliResult result = RunCli(piped, dir.Path(), "bash");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(ReadFile(dir / "out.txt") == std::string(3 << 20, 'a') + Hex("88 41 78 78"));
     EXPECT_EQ(result.err, "brasvel-cli: -: 2 occurrences replaced\n");
