@@ -61,8 +61,9 @@ const char* const kFooter = R"(Commands:
       absolute name, '..', a symbolic link) is refused before anything is read, unless --allow-outside.
       Given the first piece (FILE_1.ext, or FILE_01.ext padded), joins FILE_1.ext,
       FILE_2.ext, ... up to the first number missing into OUTPUT (by default FILE)
-      and tells how many it found. When FILE.sha256 lies beside them, they are
-      checked against it first; it must list exactly the pieces found.
+      and tells how many it found, warning of pieces after that gap. When
+      FILE.sha256 lies beside them, they are checked against it first; it must
+      list exactly the pieces found.
       --check: checks the pieces against the manifest and writes nothing; exit
       status 1 names each piece missing or damaged. From a first piece it needs
       FILE.sha256 beside it, else there is nothing to check against (status 1).

@@ -251,9 +251,14 @@ int JoinFromFirstPiece(const Request& request, const PieceName& first, WorkSink&
         platform::InputFile{platform::PathFromText(request.file)};
         throw WorkFailed(Format(_("{1}: no such piece"), {Quoted(request.file)}));
     }
-    if (!request.quiet)
+    if (!request.quiet) {
         Say(Format(_("{1}: pieces found: {2}, up to {3}"),
                    {first.base, std::to_string(names.size()), Quoted(names.back())}));
+        // Most likely a piece was lost: the set ends at the gap, but the user should know.
+        if (const auto after = PieceAfterGap(first, static_cast<std::int64_t>(names.size())))
+            Say(Format(_("warning: {1} is missing, so {2} and what follows it are not joined"),
+                       {Quoted(first.Of(static_cast<std::int64_t>(names.size()) + 1)), Quoted(*after)}));
+    }
     const std::string output = request.check ? std::string() : request.output.empty() ? first.base
                                                                                        : request.output;
     const std::string manifest = first.base + std::string(kSuffix);

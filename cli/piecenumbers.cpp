@@ -53,4 +53,27 @@ std::vector<std::string> FindPieces(const PieceName& piece)
     }
 }
 
+std::optional<std::string> PieceAfterGap(const PieceName& piece, std::int64_t found)
+{
+    namespace fs = std::filesystem;
+    const fs::path base = platform::PathFromText(piece.base);
+    const fs::path folder = base.parent_path();
+    PieceName local = piece;
+    local.base = platform::TextOfPath(base.filename());
+    std::optional<std::int64_t> lowest;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = platform::TextOfPath(it->path().filename());
+        const std::optional<PieceName> other = ParsePieceName(name);
+        // Of the same set: the same base and extension, the number written at the same width.
+        if (other && other->number > found + 1 && local.Of(other->number) == name &&
+            (!lowest || other->number < *lowest))
+            lowest = other->number;
+    }
+    if (!lowest)
+        return std::nullopt;
+    return piece.Of(*lowest);
+}
+
 } // namespace brasvel::cli

@@ -27,4 +27,8 @@ std::optional<PieceName> ParsePieceName(std::string_view name);
 // The names of the pieces from number 1 on that exist, up to the first that does not.
 std::vector<std::string> FindPieces(const PieceName& piece);
 
+// The lowest-numbered piece of the set beyond `found` + 1, which is missing: a piece after a gap. Nothing
+// when there is none.
+std::optional<std::string> PieceAfterGap(const PieceName& piece, std::int64_t found);
+
 } // namespace brasvel::cli
