@@ -2,8 +2,8 @@
 #include "cli/manifest.h"
 #include "cli/messages.h"
 #include "cli/piecenumbers.h"
-#include "cli/translation.h"
 #include "cli/sha256.h"
+#include "cli/translation.h"
 
 #include "platform/file.h"
 #include "platform/fileerror.h"
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -159,7 +160,7 @@ std::int64_t TotalSize(const std::vector<fs::path>& paths)
 
 // Reads every piece and names every one that is missing or damaged; returns how many are.
 std::size_t CheckPieces(const PieceRule& rule, const std::vector<Piece>& pieces, platform::Progress& progress,
-                 WorkSink& sink)
+                        WorkSink& sink)
 {
     std::vector<std::string> bad;
     for (const Piece& piece : pieces) {
@@ -185,8 +186,8 @@ std::size_t CheckPieces(const PieceRule& rule, const std::vector<Piece>& pieces,
 
 // Checks the pieces and, only when all are intact and `output` is not empty, joins them into it: so no
 // byte of a damaged piece reaches the output, not even its temporary file.
-int JoinChecked(const std::vector<Piece>& pieces, const PieceRule& rule,
-                const std::string& output, WorkSink& sink)
+int JoinChecked(const std::vector<Piece>& pieces, const PieceRule& rule, const std::string& output,
+                WorkSink& sink)
 {
     std::vector<fs::path> paths;
     for (const Piece& piece : pieces)
@@ -196,8 +197,10 @@ int JoinChecked(const std::vector<Piece>& pieces, const PieceRule& rule,
     const std::string count = std::to_string(pieces.size());
     if (const std::size_t bad = CheckPieces(rule, pieces, progress, sink); bad > 0) {
         if (output.empty())
-            throw WorkFailed(Format(_("{1} of {2} pieces are missing or damaged"), {std::to_string(bad), count}));
-        throw WorkFailed(std::to_string(bad) + " of " + count + " pieces are missing or damaged, nothing written");
+            throw WorkFailed(
+                Format(_("{1} of {2} pieces are missing or damaged"), {std::to_string(bad), count}));
+        throw WorkFailed(std::to_string(bad) + " of " + count +
+                         " pieces are missing or damaged, nothing written");
     }
     if (output.empty()) {
         progress.Finish();
@@ -227,11 +230,14 @@ int JoinUnchecked(const std::vector<std::string>& names, const std::string& outp
         paths.push_back(platform::PathFromText(name));
     platform::Progress progress(&sink, TotalSize(paths));
     platform::OutputFile out{platform::PathFromText(output)};
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
     for (const fs::path& path : paths) {
         platform::InputFile file(path);
-        Sha256 digest;
-        ReadBlocks(file, digest, progress,
-                   [&](const char* data, std::size_t size) { out.Write(data, size); });
+        while (const std::size_t got = file.Read(block.get(), kBlock)) {
+            out.Write(block.get(), got);
+            progress.Add(static_cast<std::int64_t>(got));
+        }
     }
     out.Commit();
     progress.Finish();
@@ -259,8 +265,9 @@ int JoinFromFirstPiece(const Request& request, const PieceName& first, WorkSink&
             Say(Format(_("warning: {1} is missing, so {2} and what follows it are not joined"),
                        {Quoted(first.Of(static_cast<std::int64_t>(names.size()) + 1)), Quoted(*after)}));
     }
-    const std::string output = request.check ? std::string() : request.output.empty() ? first.base
-                                                                                       : request.output;
+    const std::string output = request.check            ? std::string()
+                               : request.output.empty() ? first.base
+                                                        : request.output;
     const std::string manifest = first.base + std::string(kSuffix);
     std::error_code ec;
     if (!fs::exists(platform::PathFromText(manifest), ec)) {
@@ -295,7 +302,7 @@ int RunJoin(const Request& request, WorkSink& sink)
         if (const std::optional<PieceName> first = ParsePieceName(manifest))
             return JoinFromFirstPiece(request, *first, sink);
     }
-    const std::string output = request.check ? std::string()
+    const std::string output = request.check            ? std::string()
                                : request.output.empty() ? DefaultOutput(manifest)
                                                         : request.output;
     const std::vector<ManifestEntry> entries = LoadManifest(manifest);

@@ -12,7 +12,7 @@ namespace brasvel::cli
 {
 
 struct PieceName {
-    std::string base;      // the file that was cut
+    std::string base; // the file that was cut
     std::int64_t number = 0;
     std::size_t width = 1; // the number's digits, when padded with zeros
     std::string extension; // the base's, repeated after the number

@@ -51,8 +51,8 @@ public:
     {
 #ifdef _WIN32
         if (!m_file) {
-            const std::size_t got = platform::detail::ReadAt(::GetStdHandle(STD_INPUT_HANDLE), m_offset,
-                                                             buffer, count, true);
+            const std::size_t got =
+                platform::detail::ReadAt(::GetStdHandle(STD_INPUT_HANDLE), m_offset, buffer, count, true);
             m_offset += static_cast<std::int64_t>(got);
             return got;
         }

@@ -30,8 +30,8 @@ std::string Joined(std::size_t count)
 
 // Writes piece i + 1 of kContents under each name, and, when `listed` is not empty, the manifest
 // a.bin.sha256 of those names (of piece i + 1 under listed name i, before `damage` changes a piece).
-void WriteSet(const fs::path& dir, const std::vector<std::string>& names, const std::vector<std::string>& listed,
-              const std::string& damage = {})
+void WriteSet(const fs::path& dir, const std::vector<std::string>& names,
+              const std::vector<std::string>& listed, const std::string& damage = {})
 {
     for (std::size_t i = 0; i < names.size(); ++i)
         WriteFile(dir / names[i], kContents[i]);
@@ -69,8 +69,23 @@ TEST(CliJoinFromFirstPiece, JoinsWhatFollowsAndChecksAManifestBeside)
         std::string errorHas; // standard error holds this
     } cases[] = {
         {"no manifest", kPieces, {}, {}, {"join", "a.bin_1.bin"}, 0, "a.bin", Joined(3), "pieces found: 3"},
-        {"a manifest beside", kPieces, kPieces, {}, {"join", "a.bin_1.bin"}, 0, "a.bin", Joined(3), "found: 3"},
-        {"-o names the output", kPieces, kPieces, {}, {"join", "-o", "out", "a.bin_1.bin"}, 0, "out", Joined(3),
+        {"a manifest beside",
+         kPieces,
+         kPieces,
+         {},
+         {"join", "a.bin_1.bin"},
+         0,
+         "a.bin",
+         Joined(3),
+         "found: 3"},
+        {"-o names the output",
+         kPieces,
+         kPieces,
+         {},
+         {"join", "-o", "out", "a.bin_1.bin"},
+         0,
+         "out",
+         Joined(3),
          "found: 3"},
         {"a gap ends the set, with a warning of what follows it",
          {"a.bin_1.bin", "a.bin_2.bin", "a.bin_4.bin"},
@@ -80,7 +95,8 @@ TEST(CliJoinFromFirstPiece, JoinsWhatFollowsAndChecksAManifestBeside)
          0,
          "a.bin",
          Joined(2),
-         "pieces found: 2, up to 'a.bin_2.bin'\nbrasvel-cli: warning: 'a.bin_3.bin' is missing, so 'a.bin_4.bin'"},
+         "pieces found: 2, up to 'a.bin_2.bin'\nbrasvel-cli: warning: 'a.bin_3.bin' is missing, so "
+         "'a.bin_4.bin'"},
         {"a gap the manifest knows of",
          {"a.bin_1.bin", "a.bin_2.bin"},
          kPieces,
@@ -99,10 +115,24 @@ TEST(CliJoinFromFirstPiece, JoinsWhatFollowsAndChecksAManifestBeside)
          "a.bin",
          Joined(3),
          "found: 3"},
-        {"a manifest of other names", kPieces, {"a.bin_01.bin", "a.bin_02.bin", "a.bin_03.bin"}, {},
-         {"join", "a.bin_1.bin"}, 1, "a.bin", {}, "where 'a.bin_1.bin' was found"},
+        {"a manifest of other names",
+         kPieces,
+         {"a.bin_01.bin", "a.bin_02.bin", "a.bin_03.bin"},
+         {},
+         {"join", "a.bin_1.bin"},
+         1,
+         "a.bin",
+         {},
+         "where 'a.bin_1.bin' was found"},
         {"a later piece", kPieces, {}, {}, {"join", "a.bin_2.bin"}, 2, "a.bin", {}, "give the first piece"},
-        {"a damaged piece", kPieces, kPieces, "a.bin_2.bin", {"join", "a.bin_1.bin"}, 1, "a.bin", {},
+        {"a damaged piece",
+         kPieces,
+         kPieces,
+         "a.bin_2.bin",
+         {"join", "a.bin_1.bin"},
+         1,
+         "a.bin",
+         {},
          "a.bin_2.bin: the checksum does not match"},
         {"-q says nothing", kPieces, {}, {}, {"-q", "join", "a.bin_1.bin"}, 0, "a.bin", Joined(3), ""},
     };
@@ -135,8 +165,19 @@ TEST(CliJoinCheck, TellsWhetherEveryPieceIsIntactAndWritesNothing)
         std::vector<std::string> errorHas;
     } cases[] = {
         {"intact, from the manifest", kPieces, {}, {"join", "--check", "a.bin.sha256"}, true, 0, {}},
-        {"intact, from the first piece", kPieces, {}, {"join", "--check", "a.bin_1.bin"}, true, 0, {"found: 3"}},
-        {"damaged", kPieces, "a.bin_3.bin", {"join", "--check", "a.bin.sha256"}, true, 1,
+        {"intact, from the first piece",
+         kPieces,
+         {},
+         {"join", "--check", "a.bin_1.bin"},
+         true,
+         0,
+         {"found: 3"}},
+        {"damaged",
+         kPieces,
+         "a.bin_3.bin",
+         {"join", "--check", "a.bin.sha256"},
+         true,
+         1,
          {"a.bin_3.bin: the checksum does not match", "1 of 3 pieces are missing or damaged"}},
         {"missing",
          {"a.bin_1.bin"},
@@ -145,7 +186,12 @@ TEST(CliJoinCheck, TellsWhetherEveryPieceIsIntactAndWritesNothing)
          true,
          1,
          {"a.bin_1.bin: the checksum", "a.bin_2.bin: ", "3 of 3 pieces"}},
-        {"no manifest to check against", kPieces, {}, {"join", "--check", "a.bin_1.bin"}, false, 1,
+        {"no manifest to check against",
+         kPieces,
+         {},
+         {"join", "--check", "a.bin_1.bin"},
+         false,
+         1,
          {"nothing to check them against"}},
         {"with -o", kPieces, {}, {"join", "--check", "-o", "out", "a.bin.sha256"}, true, 2, {"--check"}},
     };
@@ -185,16 +231,23 @@ TEST(CliStandardInput, GivesWhatTheFileGives)
         {"convert long UTF-8", longUtf8, {"convert", "-o", "out.txt", "{in}"}, 0},
         {"convert long GBK", longGbk, {"convert", "-o", "-", "{in}"}, 0},
         {"convert, a loss under --strict", "\xE2\x82\xA9", {"--strict", "convert", "-o", "-", "{in}"}, 1},
-        {"replace in GBK, not in a character's second byte", gbk, {"replace", "-o", "out.txt", "B", "x", "{in}"},
+        {"replace in GBK, not in a character's second byte",
+         gbk,
+         {"replace", "-o", "out.txt", "B", "x", "{in}"},
          0},
         {"replace in UTF-8", utf8, {"replace", "-o", "out.txt", "\xE5\xA5\xBD", "!", "{in}"}, 0},
         {"replace in UTF-16", utf16, {"replace", "-o", "-", "abc", "\xE4\xB8\xAD", "{in}"}, 0},
-        {"replace near the end of a long text", longUtf8, {"replace", "-o", "-", "\xE4\xBD\xA0", "x", "{in}"}, 0},
+        {"replace near the end of a long text",
+         longUtf8,
+         {"replace", "-o", "-", "\xE4\xBD\xA0", "x", "{in}"},
+         0},
         {"replace finds nothing", gbk, {"replace", "-o", "out.txt", "zz", "x", "{in}"}, 1},
         {"replace finds nothing for standard output", longGbk, {"replace", "-o", "-", "zz", "x", "{in}"}, 1},
         {"merge after a file", gbk, {"merge", "-o", "out.txt", "first.txt", "{in}"}, 0},
-        {"merge --markers", utf8 + "<a>\xE4\xB8\xAD</a>",
-         {"merge", "-o", "-", "--markers", "<a>", "</a>", "{in}", "first.txt"}, 0},
+        {"merge --markers",
+         utf8 + "<a>\xE4\xB8\xAD</a>",
+         {"merge", "-o", "-", "--markers", "<a>", "</a>", "{in}", "first.txt"},
+         0},
     };
     for (const auto& c : cases) {
         std::map<std::string, CliResult> results;
@@ -268,7 +321,8 @@ TEST(CliStandardInput, ReadOnceAndNeverTheDefaultOutput)
 TEST(CliUsage, SlashQuestionMarkShowsTheHelp)
 {
     TempDir dir;
-    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{{}, {"split"}, {"join"}}) {
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{}, {"split"}, {"join"}}) {
         std::vector<std::string> asked = command;
         asked.push_back("/?");
         std::vector<std::string> help = command;
