@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <new>
@@ -41,7 +42,7 @@ const char* const kVersion = "brasvel-cli 1.0.0.0";
 // -o "" names no file; it is no way to ask for the default.
 const CLI::Validator kNamesAFile(
     [](const std::string& name) {
-        return name.empty() ? std::string("an empty name names no file") : std::string();
+        return name.empty() ? std::string(_("an empty name names no file")) : std::string();
     },
     "", "NAMES_A_FILE");
 
@@ -50,7 +51,7 @@ const CLI::Validator kCountable(
     [](const std::string& text) {
         std::int64_t count = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-        return error == std::errc::result_out_of_range ? text + " is too large a number" : std::string();
+        return error == std::errc::result_out_of_range ? Format(_("{1} is too large a number"), {text}) : std::string();
     },
     "", "COUNTABLE");
 
@@ -103,11 +104,13 @@ void DefineCommands(CLI::App& app, Request& request)
         ->type_name("START END");
     merge->add_option("FILE", request.files, "The files to join, in order")->required();
 
-    CLI::App* join = app.add_subcommand("join", "Check and join a piece set written by split --checksums");
-    join->add_option("MANIFEST", request.file, "The .sha256 file")->required();
-    join->add_option("-o,--output", request.output, "The file to write")
-        ->type_name("OUTPUT")
-        ->check(kNamesAFile);
+    CLI::App* join = app.add_subcommand("join", "Check and join a piece set written by split");
+    join->add_option("MANIFEST", request.file, "The .sha256 file, or the first piece")->required();
+    auto* joinOutput = join->add_option("-o,--output", request.output, "The file to write")
+                           ->type_name("OUTPUT")
+                           ->check(kNamesAFile);
+    join->add_flag("--check", request.check, "Check the pieces against the manifest, write nothing")
+        ->excludes(joinOutput);
     join->add_flag("--allow-outside", request.allowOutside,
                    "Pieces may lie outside MANIFEST's folder (still regular files only)");
 

@@ -24,13 +24,14 @@ std::string EncodingName(const textio::FileEncoding& encoding)
 {
     switch (encoding.form) {
     case textio::CharacterForm::Utf16:
-        return "UTF-16 (little-endian, with a byte-order mark)";
+        return _("UTF-16 (little-endian, with a byte-order mark)");
     case textio::CharacterForm::Utf8:
-        return encoding.mark == textio::teUtf8 ? "UTF-8 with a byte-order mark" : "UTF-8";
+        return encoding.mark == textio::teUtf8 ? _("UTF-8 with a byte-order mark") : "UTF-8";
     case textio::CharacterForm::CodePage:
         break;
     }
-    return encoding.ascii ? "ASCII" : "code page " + std::to_string(platform::AnsiCodePage());
+    return encoding.ascii ? std::string("ASCII")
+                          : Format(_("code page {1}"), {std::to_string(platform::AnsiCodePage())});
 }
 
 bool Compatible(const textio::FileEncoding& encoding, const textio::FileEncoding& other)

@@ -53,10 +53,14 @@ const std::array<CommandHelp, 5> kCommands = {{
         "      Checks every piece listed in MANIFEST (written by split --checksums,\n"
         "      or any file that sha256sum -c reads) and, only when all are intact,\n"
         "      joins them into OUTPUT (by default MANIFEST without .sha256).\n"
-        "      Given the first piece (FILE_1.ext), it takes FILE_1.ext, FILE_2.ext,\n"
-        "      ... up to the first number missing, checks them against FILE.sha256\n"
-        "      when that lies beside them, and joins them into FILE.\n"
-        "      --check           check the pieces and write nothing\n"
+        "      Given the first piece (FILE_1.ext, or FILE_001.ext), it joins\n"
+        "      FILE_1.ext, FILE_2.ext, ... up to the first number missing into\n"
+        "      OUTPUT (by default FILE), says how many it found and warns of pieces\n"
+        "      after a gap; when FILE.sha256 lies beside them, it must list exactly\n"
+        "      those pieces, and they are checked against it first.\n"
+        "      --check           check the pieces and write nothing; exit status 1\n"
+        "                        names each piece missing or damaged (from a first\n"
+        "                        piece, it needs FILE.sha256 to check against)\n"
         "      --allow-outside   a piece may lie outside MANIFEST's folder; else a\n"
         "                        name that leads elsewhere (an absolute name, '..',\n"
         "                        a symbolic link) is refused before anything is read\n")},
@@ -65,12 +69,15 @@ const std::array<CommandHelp, 5> kCommands = {{
         "      Replaces every occurrence of OLD by NEW in FILE's text and writes it\n"
         "      to OUTPUT (by default FILE itself, - for standard output); tells how\n"
         "      many it replaced. When OLD does not occur, nothing is written and the\n"
-        "      exit status is 1. FILE - is standard input (then -o is needed).\n")},
+        "      exit status is 1. FILE - is standard input, read to its end first\n"
+        "      (into a temporary file), as it may show only there that it is UTF-8;\n"
+        "      -o is needed then.\n")},
     {"convert",
      N_("  convert [-o OUTPUT] FILE\n"
         "      Writes FILE's text (UTF-8, or UTF-16 or UTF-8 with a byte-order mark)\n"
         "      in the ANSI code page to OUTPUT (by default FILE itself, - for\n"
-        "      standard output). FILE - is standard input (then -o is needed).\n")},
+        "      standard output). FILE - is standard input, read to its end first;\n"
+        "      -o is needed then.\n")},
 }};
 
 const char* const kProgramUsage = N_("Usage: brasvel-cli [OPTION]... COMMAND [ARGUMENT]...\n");

@@ -1,7 +1,10 @@
 #include "cli/commands.h"
+#include "cli/errormessage.h"
 #include "cli/manifest.h"
 #include "cli/messages.h"
+#include "cli/piecenumbers.h"
 #include "cli/sha256.h"
+#include "cli/translation.h"
 
 #include "platform/file.h"
 #include "platform/fileerror.h"
@@ -16,6 +19,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 namespace brasvel::cli
@@ -31,7 +36,7 @@ std::string DefaultOutput(const std::string& manifest)
 {
     if (manifest.size() <= kSuffix.size() ||
         manifest.compare(manifest.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
-        throw UsageError("join: " + Quoted(manifest) + " does not end in .sha256; name the output with -o");
+        throw UsageError(Format(_("join: {1} does not end in .sha256; name the output with -o"), {Quoted(manifest)}));
     return manifest.substr(0, manifest.size() - kSuffix.size());
 }
 
@@ -67,11 +72,11 @@ public:
         const fs::path name = platform::PathFromText(entry.name);
         const fs::path path = m_folder / name;
         if (!m_allowOutside && !Inside(name, path))
-            Refuse(entry, "lies outside the manifest's folder; --allow-outside allows that");
+            Refuse(entry, _("{1}:{2}: {3} lies outside the manifest's folder; --allow-outside allows that"));
         std::error_code ec;
         const fs::file_status status = fs::status(path, ec);
         if (fs::exists(status) && !fs::is_regular_file(status))
-            Refuse(entry, "is not a regular file");
+            Refuse(entry, _("{1}:{2}: {3} is not a regular file"));
         return {&entry, path};
     }
 
@@ -87,7 +92,7 @@ public:
         const bool regular = ::fstat(file.Descriptor(), &st) == 0 && S_ISREG(st.st_mode);
 #endif
         if (!regular)
-            Refuse(*piece.entry, "is not a regular file");
+            Refuse(*piece.entry, _("{1}:{2}: {3} is not a regular file"));
     }
 
 private:
@@ -109,10 +114,10 @@ private:
                m_realFolder.end();
     }
 
-    [[noreturn]] void Refuse(const ManifestEntry& entry, const std::string& why) const
+    // `why`: the manifest, the line and the piece's name are {1}, {2} and {3}.
+    [[noreturn]] void Refuse(const ManifestEntry& entry, const char* why) const
     {
-        throw WorkFailed(m_manifest + ":" + std::to_string(entry.line) + ": " + Quoted(entry.name) + " " +
-                         why);
+        throw WorkFailed(Format(why, {m_manifest, std::to_string(entry.line), Quoted(entry.name)}));
     }
 
     std::string m_manifest;
@@ -121,33 +126,43 @@ private:
     bool m_allowOutside;
 };
 
-} // namespace
-
-int RunJoin(const Request& request, WorkSink& sink)
+// The manifest's entries. Throws WorkFailed when it lists none or has a line of another form.
+std::vector<ManifestEntry> LoadManifest(const std::string& manifest)
 {
-    const std::string& manifest = request.file;
-    const std::string output = request.output.empty() ? DefaultOutput(manifest) : request.output;
     std::int64_t badLine = 0;
-    const auto entries = ParseManifest(ReadManifest(manifest), badLine);
+    auto entries = ParseManifest(ReadManifest(manifest), badLine);
     if (!entries && badLine == 0)
-        throw WorkFailed(manifest + ": lists no pieces");
+        throw WorkFailed(Format(_("{1}: lists no pieces"), {manifest}));
     if (!entries)
-        throw WorkFailed(manifest + ":" + std::to_string(badLine) +
-                         ": not a line of the form '<SHA-256 in hex>  <file name>'");
+        throw WorkFailed(Format(_("{1}:{2}: not a line of the form '<SHA-256 in hex>  <file name>'"),
+                                {manifest, std::to_string(badLine)}));
+    return std::move(*entries);
+}
 
-    // Every name is checked before any piece is read.
-    const PieceRule rule(manifest, request.allowOutside);
+// Every name is checked before any piece is read.
+std::vector<Piece> Locate(const PieceRule& rule, const std::vector<ManifestEntry>& entries)
+{
     std::vector<Piece> pieces;
-    std::int64_t total = 0;
-    for (const ManifestEntry& entry : *entries) {
+    for (const ManifestEntry& entry : entries)
         pieces.push_back(rule.Locate(entry));
+    return pieces;
+}
+
+std::int64_t TotalSize(const std::vector<fs::path>& paths)
+{
+    std::int64_t total = 0;
+    for (const fs::path& path : paths) {
         std::error_code ec;
-        const auto size = fs::file_size(pieces.back().path, ec);
+        const auto size = fs::file_size(path, ec);
         total += ec ? 0 : static_cast<std::int64_t>(size);
     }
-    // Read twice: once to check every piece, naming every bad one, and once to copy; so no byte of a
-    // damaged piece reaches the output, not even its temporary file.
-    platform::Progress progress(&sink, 2 * total);
+    return total;
+}
+
+// Reads every piece and names every one that is missing or damaged; returns how many are.
+std::size_t CheckPieces(const PieceRule& rule, const std::vector<Piece>& pieces, platform::Progress& progress,
+                        WorkSink& sink)
+{
     std::vector<std::string> bad;
     for (const Piece& piece : pieces) {
         try {
@@ -156,21 +171,42 @@ int RunJoin(const Request& request, WorkSink& sink)
             Sha256 digest;
             ReadBlocks(file, digest, progress, [](const char*, std::size_t) {});
             if (digest.HexDigest() != piece.entry->digest)
-                bad.push_back(piece.entry->name + ": the checksum does not match, the piece is damaged");
+                bad.push_back(Format(_("{1}: the checksum does not match, the piece is damaged"), {piece.entry->name}));
         } catch (const platform::FileOpenError& e) {
-            bad.push_back(piece.entry->name + ": " + ErrorText(e.what()));
+            bad.push_back(piece.entry->name + ": " + ErrorMessage(e));
         } catch (const platform::StreamReadError& e) {
-            bad.push_back(piece.entry->name + ": " + ErrorText(e.what()));
+            bad.push_back(piece.entry->name + ": " + ErrorMessage(e));
         }
     }
-    if (!bad.empty()) {
+    if (!bad.empty())
         sink.Line().Clear();
-        for (const std::string& message : bad)
-            Say(message);
-        throw WorkFailed(std::to_string(bad.size()) + " of " + std::to_string(entries->size()) +
-                         " pieces are missing or damaged, nothing written");
-    }
+    for (const std::string& message : bad)
+        Say(message);
+    return bad.size();
+}
 
+// Checks the pieces and, only when all are intact and `output` is not empty, joins them into it: so no
+// byte of a damaged piece reaches the output, not even its temporary file.
+int JoinChecked(const std::vector<Piece>& pieces, const PieceRule& rule, const std::string& output,
+                WorkSink& sink)
+{
+    std::vector<fs::path> paths;
+    for (const Piece& piece : pieces)
+        paths.push_back(piece.path);
+    const std::int64_t total = TotalSize(paths);
+    platform::Progress progress(&sink, output.empty() ? total : 2 * total);
+    const std::string count = std::to_string(pieces.size());
+    if (const std::size_t bad = CheckPieces(rule, pieces, progress, sink); bad > 0) {
+        if (output.empty())
+            throw WorkFailed(
+                Format(_("{1} of {2} pieces are missing or damaged"), {std::to_string(bad), count}));
+        throw WorkFailed(
+            Format(_("{1} of {2} pieces are missing or damaged, nothing written"), {std::to_string(bad), count}));
+    }
+    if (output.empty()) {
+        progress.Finish();
+        return kSuccess;
+    }
     platform::OutputFile out{platform::PathFromText(output)};
     for (const Piece& piece : pieces) {
         platform::InputFile file(piece.path);
@@ -180,11 +216,100 @@ int RunJoin(const Request& request, WorkSink& sink)
         ReadBlocks(file, digest, progress,
                    [&](const char* data, std::size_t size) { out.Write(data, size); });
         if (digest.HexDigest() != piece.entry->digest)
-            throw WorkFailed(piece.entry->name + ": the piece changed while it was joined, nothing written");
+            throw WorkFailed(
+                Format(_("{1}: the piece changed while it was joined, nothing written"), {piece.entry->name}));
     }
     out.Commit();
     progress.Finish();
     return kSuccess;
+}
+
+// The pieces as they are, with nothing to check them against.
+int JoinUnchecked(const std::vector<std::string>& names, const std::string& output, WorkSink& sink)
+{
+    std::vector<fs::path> paths;
+    for (const std::string& name : names)
+        paths.push_back(platform::PathFromText(name));
+    platform::Progress progress(&sink, TotalSize(paths));
+    platform::OutputFile out{platform::PathFromText(output)};
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    for (const fs::path& path : paths) {
+        platform::InputFile file(path);
+        while (const std::size_t got = file.Read(block.get(), kBlock)) {
+            out.Write(block.get(), got);
+            progress.Add(static_cast<std::int64_t>(got));
+        }
+    }
+    out.Commit();
+    progress.Finish();
+    return kSuccess;
+}
+
+// Join from the first piece: the set is what exists from it on; a manifest beside it, named after the base,
+// must list exactly those pieces.
+int JoinFromFirstPiece(const Request& request, const PieceName& first, WorkSink& sink)
+{
+    if (first.number != 1)
+        throw UsageError(Format(_("join: {1} is piece {2}; give the first piece, {3}"),
+                                {Quoted(request.file), std::to_string(first.number), Quoted(first.Of(1))}));
+    const std::vector<std::string> names = FindPieces(first);
+    if (names.empty()) {
+        // Tells why, with the system's reason.
+        platform::InputFile{platform::PathFromText(request.file)};
+        throw WorkFailed(Format(_("{1}: no such piece"), {Quoted(request.file)}));
+    }
+    if (!request.quiet) {
+        Say(Format(_("{1}: pieces found: {2}, up to {3}"),
+                   {first.base, std::to_string(names.size()), Quoted(names.back())}));
+        // Most likely a piece was lost: the set ends at the gap, but the user should know.
+        if (const auto after = PieceAfterGap(first, static_cast<std::int64_t>(names.size())))
+            Say(Format(_("warning: {1} is missing, so {2} and what follows it are not joined"),
+                       {Quoted(first.Of(static_cast<std::int64_t>(names.size()) + 1)), Quoted(*after)}));
+    }
+    const std::string output = request.check            ? std::string()
+                               : request.output.empty() ? first.base
+                                                        : request.output;
+    const std::string manifest = first.base + std::string(kSuffix);
+    std::error_code ec;
+    if (!fs::exists(platform::PathFromText(manifest), ec)) {
+        if (request.check)
+            throw WorkFailed(Format(_("{1}: no {2} beside the pieces, nothing to check them against"),
+                                    {first.base, Quoted(manifest)}));
+        return JoinUnchecked(names, output, sink);
+    }
+    const std::vector<ManifestEntry> entries = LoadManifest(manifest);
+    const PieceRule rule(manifest, request.allowOutside);
+    const std::vector<Piece> pieces = Locate(rule, entries);
+    if (pieces.size() != names.size())
+        throw WorkFailed(Format(_("{1} lists {2} pieces, but {3} were found"),
+                                {manifest, std::to_string(pieces.size()), std::to_string(names.size())}));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!fs::equivalent(pieces[i].path, platform::PathFromText(names[i]), ec))
+            throw WorkFailed(Format(_("{1}:{2}: lists {3} where {4} was found"),
+                                    {manifest, std::to_string(pieces[i].entry->line),
+                                     Quoted(pieces[i].entry->name), Quoted(names[i])}));
+    }
+    return JoinChecked(pieces, rule, output, sink);
+}
+
+} // namespace
+
+int RunJoin(const Request& request, WorkSink& sink)
+{
+    const std::string& manifest = request.file;
+    const bool named = manifest.size() > kSuffix.size() &&
+                       manifest.compare(manifest.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+    if (!named) {
+        if (const std::optional<PieceName> first = ParsePieceName(manifest))
+            return JoinFromFirstPiece(request, *first, sink);
+    }
+    const std::string output = request.check            ? std::string()
+                               : request.output.empty() ? DefaultOutput(manifest)
+                                                        : request.output;
+    const std::vector<ManifestEntry> entries = LoadManifest(manifest);
+    const PieceRule rule(manifest, request.allowOutside);
+    return JoinChecked(Locate(rule, entries), rule, output, sink);
 }
 
 } // namespace brasvel::cli

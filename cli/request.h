@@ -27,8 +27,9 @@ struct Request {
 
     // join
     bool allowOutside = false; // pieces may lie outside the manifest's folder
+    bool check = false;        // check the pieces, write nothing
 
-    std::string file;                 // split, replace, convert; the manifest of join
+    std::string file;                 // split, replace, convert; the manifest or first piece of join
     std::vector<std::string> files;   // merge
     std::string output;               // -o, empty when not given
     std::vector<std::string> markers; // merge: START END

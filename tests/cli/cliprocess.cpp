@@ -111,7 +111,7 @@ std::string ReadAll(int fd)
 } // namespace
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                 const std::string& program)
+                 const std::string& program, const std::filesystem::path& input)
 {
     TempDir outputs;
     const std::string outPath = (outputs / "out").string();
@@ -121,7 +121,7 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0)

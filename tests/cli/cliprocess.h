@@ -17,9 +17,9 @@ struct CliResult {
 };
 
 // Runs brasvel-cli (or, with `program`, another program found on PATH) with these arguments in `folder`,
-// standard input empty and the outputs captured, and waits for it.
+// standard input empty (or read from the file `input`) and the outputs captured, and waits for it.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                 const std::string& program = {});
+                 const std::string& program = {}, const std::filesystem::path& input = {});
 
 // Whether BRASVEL_CLI_COMMAND runs another build of the tool (the Windows one under Wine) in place of this
 // one.
