@@ -4,6 +4,9 @@
 
 #include "cli/worksink.h"
 
+#include "platform/file.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +14,9 @@ namespace brasvel::cli
 {
 
 bool IsStandardInput(const std::string& argument);
+
+// Reads `in` to its end into `out`, block by block; the bytes copied. A cancel is heard between blocks.
+std::int64_t CopyToEnd(platform::InputFile& in, platform::OutputFile& out, WorkSink& sink);
 
 class SpooledInput
 {
