@@ -5,6 +5,7 @@
 #include "cli/helptext.h"
 #include "cli/lossreport.h"
 #include "cli/messages.h"
+#include "cli/parseerror.h"
 #include "cli/progressline.h"
 #include "cli/request.h"
 #include "cli/size.h"
@@ -213,8 +214,8 @@ int RunCommandLine(int argc, char* argv[])
         const std::vector<CLI::App*> commands = app.get_subcommands();
         if (commands.empty() && !app.remaining().empty())
             return Usage(Format(_("unknown command {1}"), {Quoted(app.remaining().front())}));
-        return Usage(commands.empty() ? std::string(e.what())
-                                      : commands.front()->get_name() + ": " + e.what());
+        const std::string text = ParseErrorText(e.what());
+        return Usage(commands.empty() ? text : commands.front()->get_name() + ": " + text);
     }
     request.command = app.get_subcommands().front()->get_name();
     return CloseStandardOutput(RunWork(request));
