@@ -27,6 +27,23 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # timed <times file> <command...>: flushes what earlier runs wrote (neither side pays for the other's dirty
 # pages), runs the command, appends "<seconds> <peak KiB>" to the file, then calls the script's own after_run
 # to remove what the command wrote.
+# Times the commands in the arrays named $1 and $2 $runs times each, taking turns (the one that goes first
+# alternates), into ours.times and tool.times.
+timed_pair() {
+  local -n first=$1 second=$2
+  local i
+  rm -f ours.times tool.times
+  for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 0)); then
+      timed ours.times "${first[@]}"
+      timed tool.times "${second[@]}"
+    else
+      timed tool.times "${second[@]}"
+      timed ours.times "${first[@]}"
+    fi
+  done
+}
+
 timed() {
   local out=$1 start
   shift

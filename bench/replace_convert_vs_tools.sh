@@ -52,16 +52,7 @@ row() {
   while [[ $1 != -- ]]; do ours+=("$1"); shift; done
   shift
   tool=("$@")
-  rm -f ours.times tool.times
-  for ((i = 0; i < runs; i++)); do
-    if ((i % 2 == 0)); then
-      timed ours.times "${ours[@]}"
-      timed tool.times "${tool[@]}"
-    else
-      timed tool.times "${tool[@]}"
-      timed ours.times "${ours[@]}"
-    fi
-  done
+  timed_pair ours tool
   if [[ $compare == same ]]; then
     # One more of each, kept, to compare the bytes.
     "${ours[@]}" > /dev/null

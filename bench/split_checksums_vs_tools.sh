@@ -41,16 +41,7 @@ after_run() { rm -f big.bin_* big.bin.sha256 piece.* tool.sha256; }
 
 ours=("$cli" --no-progress split --size 100M --checksums big.bin)
 tool=(sh -c 'split -b 100M big.bin piece. && sha256sum piece.* > tool.sha256')
-rm -f ours.times tool.times
-for ((i = 0; i < runs; i++)); do
-  if ((i % 2 == 0)); then
-    timed ours.times "${ours[@]}"
-    timed tool.times "${tool[@]}"
-  else
-    timed tool.times "${tool[@]}"
-    timed ours.times "${ours[@]}"
-  fi
-done
+timed_pair ours tool
 
 # One more of each, outside the timing: the same pieces, so the same digests in the same order.
 "${ours[@]}"

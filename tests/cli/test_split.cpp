@@ -8,22 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 namespace
 {
 using namespace brasvel::test;
 namespace fs = std::filesystem;
 namespace split = brasvel::split;
-
-std::string RandomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
 
 // The files `split` wrote in the folder (named x..), in order.
 std::vector<std::string> CoreutilsPieces(const TempDir& dir)

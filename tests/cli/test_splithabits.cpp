@@ -12,22 +12,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 #include <sstream>
 
 namespace
 {
 using namespace brasvel::test;
 namespace fs = std::filesystem;
-
-std::string RandomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
 
 // brasvel-cli with `input` on its standard input through a pipe, as in `cat in | brasvel-cli ...`.
 CliResult RunCliOnPipe(const std::vector<std::string>& arguments, const fs::path& folder,

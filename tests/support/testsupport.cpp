@@ -7,6 +7,7 @@
 #include "platform/pathtext.h"
 
 #include <algorithm>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -155,6 +156,15 @@ std::vector<std::string> PieceContents(const fs::path& input)
             return pieces;
         pieces.push_back(ReadFile(piece));
     }
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
 }
 
 } // namespace brasvel::test

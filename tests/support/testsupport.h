@@ -28,6 +28,9 @@ private:
 
 // "41 C4 E3" -> the three bytes.
 std::string Hex(std::string_view spaced);
+
+// `size` bytes of every value, the same for the same seed.
+std::string RandomBytes(std::size_t size, unsigned seed);
 // The bytes as "41 C4 E3", for readable failures.
 std::string ToHex(std::string_view bytes);
 // UTF-16 units as the bytes of UTF-16 little-endian.
