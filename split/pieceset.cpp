@@ -35,6 +35,7 @@ PieceSet::PieceSet(std::string_view inputPath, const CutOptions& options)
 PieceSet::PieceSet(std::string_view inputPath, const CutOptions& options, std::size_t heldOpen)
     : m_inputPath(inputPath), m_heldOpen(heldOpen), m_namedTemporaries(platform::DescriptorsForStaging() == 0)
 {
+    m_beforeCommit = options.beforeCommit;
     try {
         // Where temporary files have names, they are made in the folder from the start, so that a killed run
         // leaves nothing but that.
@@ -211,6 +212,9 @@ void PieceSet::Commit()
 {
     if (m_writing != Writing::Nothing)
         Stage();
+    // Asked before the companion is written: a list of checksums reads every piece.
+    if (m_beforeCommit && !m_beforeCommit(m_count))
+        throw platform::OperationCancelled();
     if (m_companion)
         m_writeCompanion(*this, *m_companion);
 
