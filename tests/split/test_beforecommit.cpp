@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -24,16 +23,6 @@ using platform::TextOfPath;
 using test::TempDir;
 using test::WriteFile;
 namespace fs = std::filesystem;
-
-// Every entry below the folder, hidden ones too, with its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        entries[fs::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? test::ReadFile(entry.path()) : "<folder>";
-    return entries;
-}
 
 enum class Op { BySize, IntoParts, AtMarker, LinesBySize };
 
@@ -63,7 +52,7 @@ TEST(BeforeCommit, IsAskedWithTheCountWhileTheEarlierSetIsUntouched)
         WriteFile(input, c.content);
         for (int number = 1; number <= 6; ++number)
             WriteFile(PieceFileName(path, number), "old");
-        const auto before = Snapshot(dir.Path());
+        const auto before = test::FolderSnapshot(dir.Path());
         const auto size = static_cast<std::int64_t>(c.content.size());
 
         if (c.op == Op::BySize)
@@ -99,7 +88,7 @@ TEST(BeforeCommit, IsAskedWithTheCountWhileTheEarlierSetIsUntouched)
             };
             if (!yes) {
                 EXPECT_THROW(run(), platform::OperationCancelled) << c.name;
-                EXPECT_EQ(Snapshot(dir.Path()), before) << c.name << ": 否 leaves the folder as it was";
+                EXPECT_EQ(test::FolderSnapshot(dir.Path()), before) << c.name << ": 否 leaves the folder as it was";
                 EXPECT_EQ(companions, 0) << c.name << ": asked before the companion is written";
             } else {
                 EXPECT_EQ(run(), CutOutcome::Done) << c.name;

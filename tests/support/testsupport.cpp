@@ -157,4 +157,13 @@ std::vector<std::string> PieceContents(const fs::path& input)
     }
 }
 
+std::map<std::string, std::string> FolderSnapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        entries[fs::relative(entry.path(), folder).generic_string()] =
+            entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+    return entries;
+}
+
 } // namespace brasvel::test
