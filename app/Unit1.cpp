@@ -2,11 +2,13 @@
 
 #include "app/errorguard.h"
 #include "app/lossquestion.h"
+#include "app/splitquestions.h"
 #include "merge/filenamepart.h"
 #include "merge/gather.h"
 #include "merge/plainmerge.h"
 #include "platform/pathtext.h"
 #include "replace/replace.h"
+#include "split/piececount.h"
 #include "textio/textfile.h"
 
 #include <filesystem>
@@ -195,20 +197,26 @@ void TForm1::Button1Click()
     });
 }
 
-split::CutOutcome TForm1::RunSplit(const Cut& cut)
+split::CutOutcome TForm1::RunSplit(const Cut& cut, const CountBeforeCutting& countBeforeCutting)
 {
     const std::string path = m_window.PathText(Control::m_inputEdit);
+    app::SplitQuestions questions(m_window, kSplitTitle, path, FileNameOf(path));
+    if (!questions.BeforeCutting(countBeforeCutting ? countBeforeCutting(path) : std::nullopt))
+        throw platform::OperationCancelled();
+    const split::CutOptions options = questions.Options();
     split::CutOutcome outcome{};
     RunLongWork(WorkLabel("切割", FileNameOf(path)), kSplitTitle,
-                [&](platform::ProgressSink& progress) { outcome = cut(path, progress); });
+                [&](platform::ProgressSink& progress) { outcome = cut(path, progress, options); });
     return outcome;
 }
 
 void TForm1::CutBySize(std::int64_t pieceSize)
 {
-    const auto outcome = RunSplit([&](const std::string& path, platform::ProgressSink& progress) {
-        return split::CutBySize(path, m_fileSize, pieceSize, &progress);
-    });
+    const auto outcome = RunSplit(
+        [&](const std::string& path, platform::ProgressSink& progress, const split::CutOptions& options) {
+            return split::CutBySize(path, m_fileSize, pieceSize, &progress, options);
+        },
+        [&](const std::string& path) { return split::PiecesBySize(path, m_fileSize, pieceSize); });
     if (outcome == split::CutOutcome::TooSmall)
         Notice("文件大小小于或等于分割数", kTooSmallTitle);
     else
@@ -217,9 +225,11 @@ void TForm1::CutBySize(std::int64_t pieceSize)
 
 void TForm1::CutIntoParts(std::int64_t parts)
 {
-    const auto outcome = RunSplit([&](const std::string& path, platform::ProgressSink& progress) {
-        return split::CutIntoParts(path, m_fileSize, parts, &progress);
-    });
+    const auto outcome = RunSplit(
+        [&](const std::string& path, platform::ProgressSink& progress, const split::CutOptions& options) {
+            return split::CutIntoParts(path, m_fileSize, parts, &progress, options);
+        },
+        [&](const std::string& path) { return split::PiecesIntoParts(path, m_fileSize, parts); });
     if (outcome == split::CutOutcome::TooSmall)
         Notice("文件大小小于或等于分割数", kTooSmallTitle);
     else
@@ -229,9 +239,10 @@ void TForm1::CutIntoParts(std::int64_t parts)
 void TForm1::CutByString()
 {
     const textio::Text marker = m_window.Text(Control::m_hello);
-    const auto outcome = RunSplit([&](const std::string& path, platform::ProgressSink& progress) {
-        return split::CutByString(path, marker, &progress);
-    });
+    const auto outcome = RunSplit(
+        [&](const std::string& path, platform::ProgressSink& progress, const split::CutOptions& options) {
+            return split::CutByString(path, marker, &progress, options);
+        });
     if (outcome == split::CutOutcome::MarkerNotFound)
         Notice("该文件没有相关字符，对此我们无从下手。。。", kSplitTitle);
     else

@@ -6,7 +6,8 @@
 //   merge/    the gathering of marked spans and the plain merge   (merge page)
 //   replace/  the replacement of every occurrence                 (replace page)
 //   textio/   Text from and to files; platform/ the code page, file services and progress of long work
-//   app/      this class, the window it talks to, the error guard and the question before lost characters
+//   app/      this class, the window it talks to, the error guard, the question before lost characters and
+//             the questions before a split writes
 
 #include "app/formwindow.h"
 #include "merge/gatheredtext.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +64,10 @@ public:
 
 private:
     using Cut = std::function<brasvel::split::CutOutcome(const std::string& path,
-                                                         brasvel::platform::ProgressSink& progress)>;
+                                                         brasvel::platform::ProgressSink& progress,
+                                                         const brasvel::split::CutOptions& options)>;
+    // How many pieces a split of `path` will make, where that is known before it cuts.
+    using CountBeforeCutting = std::function<std::optional<std::int64_t>(const std::string& path)>;
 
     // Runs a handler; an error that leaves it goes to the error box.
     void Guarded(const std::function<void()>& handler);
@@ -71,8 +76,9 @@ private:
     void Notice(std::string_view text, std::string_view title);
 
     void SetCutMode(int mode);
-    // Runs a split of the file in m_inputEdit as long work.
-    brasvel::split::CutOutcome RunSplit(const Cut& cut);
+    // Runs a split of the file in m_inputEdit as long work, asking first about many pieces and earlier
+    // pieces replaced; 否 ends it as a cancel does (OperationCancelled).
+    brasvel::split::CutOutcome RunSplit(const Cut& cut, const CountBeforeCutting& countBeforeCutting = {});
     void CutBySize(std::int64_t pieceSize);
     void CutIntoParts(std::int64_t parts);
     void CutByString();

@@ -67,6 +67,9 @@ struct CutOptions {
     bool noneLarger = false;
     // Told the number of pieces written, if given.
     std::int64_t* pieceCount = nullptr;
+    // Asked, with the number of pieces, once all are written and before any is put in place: false drops
+    // them (OperationCancelled) and the folder stays as it was. Not given: they are put in place.
+    std::function<bool(std::int64_t count)> beforeCommit = nullptr;
     // When given (what EncodingOfFile said of the input), the text routes cut the file's own bytes, mark
     // and all, on the characters of its encoding, and convert nothing: the pieces joined are the file.
     std::optional<textio::FileEncoding> ownEncoding = std::nullopt;

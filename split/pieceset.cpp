@@ -36,6 +36,7 @@ PieceSet::PieceSet(std::string_view inputPath, const CutOptions& options, std::s
     : m_inputPath(options.piecesName.value_or(std::string(inputPath))), m_digits(options.digits),
       m_heldOpen(heldOpen), m_namedTemporaries(platform::DescriptorsForStaging() == 0)
 {
+    m_beforeCommit = options.beforeCommit;
     try {
         // Where temporary files have names, they are made in the folder from the start, so that a killed run
         // leaves nothing but that.
@@ -217,6 +218,9 @@ void PieceSet::Commit()
 {
     if (m_writing != Writing::Nothing)
         Stage();
+    // Asked before the companion is written: a list of checksums reads every piece.
+    if (m_beforeCommit && !m_beforeCommit(m_count))
+        throw platform::OperationCancelled();
     if (m_companion)
         m_writeCompanion(*this, *m_companion);
 

@@ -42,9 +42,10 @@ public:
 
     // Finishes the piece being written and starts the next. Throws FileCreateError, StreamWriteError.
     platform::OutputFile& Next();
-    // Finishes the last piece, writes the companion, makes sure every target takes its file and then puts
-    // every piece and the companion in place. Throws StreamWriteError, FileCreateError, ContentKeptError,
-    // and what the companion's writer throws (nothing is in place then, except after ContentKeptError).
+    // Finishes the last piece, asks the options' beforeCommit (OperationCancelled when it says no), writes
+    // the companion, makes sure every target takes its file and then puts every piece and the companion in
+    // place. Throws StreamWriteError, FileCreateError, ContentKeptError, and what the companion's writer
+    // and beforeCommit throw (nothing is in place then, except after ContentKeptError).
     void Commit();
 
     std::int64_t Count() const override { return m_count; }
@@ -86,6 +87,7 @@ private:
     std::filesystem::path m_folder;
     std::unique_ptr<platform::OutputFile> m_companion;
     std::function<void(const FinishedPieces&, platform::OutputFile&)> m_writeCompanion;
+    std::function<bool(std::int64_t)> m_beforeCommit;
     std::unique_ptr<platform::OutputFile> m_current;
     Writing m_writing = Writing::Nothing;
     std::int64_t m_count = 0;

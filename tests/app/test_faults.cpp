@@ -369,13 +369,17 @@ TEST_F(Faults, SplitInputChangedAfterItsSizeWasTaken)
         const auto piece = [&](int number) { return folder / ("x.dat_" + std::to_string(number) + ".dat"); };
         PipeReader reader(piece(1), [&] { c.change(input); });
         ChooseInput(input);
+        const std::string name = c.name;
+        // The pipe under piece 1's name is met as an earlier piece, once the set waits whole.
+        if (name == "deleted")
+            AnswerQuestion(IDYES);
         Split("RadioButton1", "SpinEdit1", QString::number(kPiece));
 
         EXPECT_TRUE(reader.Bytes() == content.substr(0, kPiece)) << reader.Bytes().size();
         ASSERT_LT(reader.Capacity(), kPiece / 2) << "the pipe must hold the split inside piece 1";
-        const std::string name = c.name;
         if (name == "deleted") {
-            EXPECT_EQ(TakeBoxes(), std::vector{kSplitDone});
+            EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{
+                                       "Brasvel: “x.dat”之前切出的文件中有 1 个将被替换。\n是否继续？", kSplitDone}));
             EXPECT_TRUE(ReadFile(piece(2)) == content.substr(kPiece, kPiece));
             EXPECT_TRUE(ReadFile(piece(3)) == content.substr(2 * kPiece));
             EXPECT_EQ(Contents(folder).size(), 3u);

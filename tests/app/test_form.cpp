@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -177,6 +178,130 @@ INSTANTIATE_TEST_SUITE_P(
                               0},
                     SplitCase{"missing_file_is_an_error", 1, 4, "", nullptr, {"error"}, 0}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// ---- Questions before a split writes
+
+struct SplitQuestionCase {
+    const char* name;
+    int mode;
+    std::int64_t value;
+    const char* fileName;
+    std::string content;
+    int earlier;                  // pieces 1..earlier of an earlier split, each "old"
+    std::vector<Answer> answers;  // to the questions, in order
+    Log log;                      // the whole log of the click
+    std::size_t pieces = 0;       // after: pieces from 1 without a gap, the last `old` of them earlier ones
+    std::size_t old = 0;
+};
+
+class SplitQuestions : public FormTest, public testing::WithParamInterface<SplitQuestionCase>
+{
+};
+
+TEST_P(SplitQuestions, ComeInTheirOrderAndNoLeavesTheFolderAsItWas)
+{
+    const SplitQuestionCase& c = GetParam();
+    const std::string input = File(c.fileName, c.content);
+    for (int number = 1; number <= c.earlier; ++number)
+        WriteFile(split::PieceFileName(input, number), "old");
+    const auto before = FolderSnapshot(m_dir.Path());
+    Edit(Control::m_inputEdit) = input;
+    m_window.values[c.mode == 1 ? Control::SpinEdit1 : Control::SpinEdit2] = c.value;
+    Edit(Control::m_hello) = "a";
+    if (c.mode == 2)
+        m_form.RadioButton2Click();
+    if (c.mode == 3)
+        m_form.RadioButton3Click();
+    m_window.log.clear();
+    m_window.questionAnswers.assign(c.answers.begin(), c.answers.end());
+
+    m_form.Button1Click();
+
+    EXPECT_EQ(m_window.log, c.log);
+    if (std::find(c.answers.begin(), c.answers.end(), Answer::No) != c.answers.end()) {
+        EXPECT_EQ(FolderSnapshot(m_dir.Path()), before);
+        return;
+    }
+    const auto pieces = PieceContents(m_dir / c.fileName);
+    EXPECT_EQ(pieces.size(), c.pieces);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(pieces.begin(), pieces.end(), "old")), c.old);
+}
+
+const std::string kDoneNotice = "notice Brasvel: 切割完毕！！收工！！！";
+const std::string kMarkerDoneNotice = "notice Brasvel: 切割完毕，按照文件出现指定字符切割。。。";
+const std::string kSplitDat = "work 正在切割 a.dat …";
+const std::string kSplitTxt = "work 正在切割 a.txt …";
+const std::string kTen = "0123456789";
+const std::string kThousandAndOne(1001, 'x');
+// UTF-8 whose first character GBK lacks, then 1000 letters: 1001 bytes once converted.
+const std::string kLossyThousandAndOne = "\xED\x95\x9C" + std::string(1000, 'x');
+
+std::string ManyQuestion(const char* fileName, int count)
+{
+    return "question Brasvel: 切割“" + std::string(fileName) + "”将生成 " + std::to_string(count) +
+           " 个文件。\n是否继续？";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitQuestions,
+    testing::Values(
+        SplitQuestionCase{"nothing_earlier_and_few_pieces", 1, 3, "a.dat", kTen, 0, {},
+                          {kSplitDat, kDoneNotice}, 3, 0},
+        SplitQuestionCase{"a_longer_earlier_set_yes", 1, 3, "a.dat", kTen, 10, {Answer::Yes},
+                          {kSplitDat,
+                           "question Brasvel: “a.dat”之前切出的文件中有 3 个将被替换；"
+                           "另有之前的第 4 至 10 个（共 7 个）会留下。\n是否继续？",
+                           kDoneNotice},
+                          10, 7},
+        SplitQuestionCase{"a_longer_earlier_set_no", 1, 3, "a.dat", kTen, 10, {Answer::No},
+                          {kSplitDat,
+                           "question Brasvel: “a.dat”之前切出的文件中有 3 个将被替换；"
+                           "另有之前的第 4 至 10 个（共 7 个）会留下。\n是否继续？"}},
+        SplitQuestionCase{"one_left_beyond", 2, 3, "a.dat", kTen, 4, {Answer::Yes},
+                          {kSplitDat,
+                           "question Brasvel: “a.dat”之前切出的文件中有 3 个将被替换；"
+                           "另有之前的第 4 个会留下。\n是否继续？",
+                           kDoneNotice},
+                          4, 1},
+        SplitQuestionCase{"a_shorter_earlier_set_at_a_marker", 3, 0, "a.txt", "a1a2", 2, {Answer::Yes},
+                          {kSplitTxt, "question Brasvel: “a.txt”之前切出的文件中有 2 个将被替换。\n是否继续？",
+                           kMarkerDoneNotice},
+                          3, 0},
+        SplitQuestionCase{"a_thousand_pieces_are_not_many", 1, 1, "a.dat", std::string(1000, 'x'), 0, {},
+                          {kSplitDat, kDoneNotice}, 1000, 0},
+        SplitQuestionCase{"many_bytes_asked_before_the_work_yes", 1, 1, "a.dat", kThousandAndOne, 0,
+                          {Answer::Yes}, {ManyQuestion("a.dat", 1001), kSplitDat, kDoneNotice}, 1001, 0},
+        SplitQuestionCase{"many_parts_no_runs_no_work", 2, 2000, "a.dat", std::string(4000, 'x'), 0,
+                          {Answer::No}, {ManyQuestion("a.dat", 2000)}},
+        SplitQuestionCase{"many_text_pieces_asked_once_cut", 1, 1, "a.txt", kThousandAndOne, 0, {Answer::No},
+                          {kSplitTxt, ManyQuestion("a.txt", 1001)}},
+        SplitQuestionCase{"many_then_earlier_at_a_marker", 3, 0, "a.txt", std::string(1001, 'a'), 1005,
+                          {Answer::Yes, Answer::No},
+                          {kSplitTxt, ManyQuestion("a.txt", 1002),
+                           "question Brasvel: “a.txt”之前切出的文件中有 1002 个将被替换；"
+                           "另有之前的第 1003 至 1005 个（共 3 个）会留下。\n是否继续？"}},
+        SplitQuestionCase{"many_before_cutting_then_earlier", 1, 1, "a.dat", kThousandAndOne, 1001,
+                          {Answer::Yes, Answer::Yes},
+                          {ManyQuestion("a.dat", 1001), kSplitDat,
+                           "question Brasvel: “a.dat”之前切出的文件中有 1001 个将被替换。\n是否继续？",
+                           kDoneNotice},
+                          1001, 0},
+        SplitQuestionCase{"lost_characters_then_many_then_earlier", 1, 1, "a.txt", kLossyThousandAndOne, 2,
+                          {Answer::Yes, Answer::Yes, Answer::Yes},
+                          {kSplitTxt,
+                           "question Brasvel: 文件“a.txt”中有 1 个字符在代码页 936 中没有对应字符，"
+                           "将写成“?”（第一个是 U+D55C，在第 1 行第 1 列）。\n是否继续？",
+                           ManyQuestion("a.txt", 1001),
+                           "question Brasvel: “a.txt”之前切出的文件中有 2 个将被替换。\n是否继续？",
+                           kDoneNotice},
+                          1001, 0},
+        SplitQuestionCase{"no_to_many_asks_nothing_after", 1, 1, "a.txt", kLossyThousandAndOne, 2,
+                          {Answer::Yes, Answer::No},
+                          {kSplitTxt,
+                           "question Brasvel: 文件“a.txt”中有 1 个字符在代码页 936 中没有对应字符，"
+                           "将写成“?”（第一个是 U+D55C，在第 1 行第 1 列）。\n是否继续？",
+                           ManyQuestion("a.txt", 1001)}}),
+    [](const testing::TestParamInfo<SplitQuestionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, NoFileNameNoSplit)
 {

@@ -139,8 +139,10 @@ TEST_F(LongWork, CancelLeavesTheFolderAsItWasAndTheWindowUsable)
     EXPECT_EQ(Find<QAbstractSpinBox>("SpinEdit1")->text(), Q("100000"));
 
     ui::SetWorkStepPause(0);
+    AnswerQuestion(ui::IDYES);
     SplitBySize();
-    EXPECT_EQ(BoxTexts(), std::vector{Q("切割完毕！！收工！！！")});
+    EXPECT_EQ(BoxTexts(), (std::vector{Q("“novel.txt”之前切出的文件中有 1 个将被替换。\n是否继续？"),
+                                       Q("切割完毕！！收工！！！")}));
     EXPECT_EQ(ReadFile(split::PieceFileName(m_input.native(), 1)).size(), 100000u);
 }
 

@@ -193,6 +193,11 @@ TEST_F(Losses, NoQuestionForALosslessConversion)
     for (Page page : {Page::SplitBySize, Page::SplitIntoParts, Page::SplitByString, Page::MarkerMerge,
                       Page::ReplaceLoad}) {
         m_boxes.clear();
+        // The pieces of the split before would be asked about.
+        for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
+            if (entry.path() != file)
+                fs::remove(entry.path());
+        }
         Start(page, file, m_dir / "out.txt");
         for (const ShownBox& box : m_boxes)
             EXPECT_EQ(box.flags, MB_ICONWARNING) << TitleOf(page) << ": " << box.text.toStdString();

@@ -183,6 +183,28 @@ TEST_F(WindowTest, SplitsGoPastANul)
     }
 }
 
+// The split at a marker writes its pieces on a thread of its own and asks from there: the box still shows on
+// the window's thread, owned by the window, and 否 leaves the earlier pieces as they were.
+TEST_F(WindowTest, EarlierPiecesAreAskedAboutOnTheWindowsThread)
+{
+    const fs::path input = m_dir / "a.txt";
+    WriteFile(input, "aXbXc");
+    for (int number = 1; number <= 4; ++number)
+        WriteFile(input.string() + "_" + std::to_string(number) + ".txt", "old");
+    const auto before = Contents(m_dir.Path());
+    ChooseInput(input);
+    Click("RadioButton3");
+    SetEditText("m_hello", Q("X"));
+    AnswerQuestion(brasvel::ui::IDNO);
+    Click("Button1");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, Q("“a.txt”之前切出的文件中有 3 个将被替换；另有之前的第 4 个会留下。\n是否继续？"));
+    EXPECT_EQ(m_boxes[0].flags, brasvel::ui::MB_YESNO | MB_ICONWARNING);
+    EXPECT_EQ(m_boxes[0].owner, &Form());
+    EXPECT_TRUE(m_boxes[0].onWindowThread);
+    EXPECT_EQ(Contents(m_dir.Path()), before);
+}
+
 TEST_F(WindowTest, SplitWithoutInputDoesNothing)
 {
     SetEditText("SpinEdit1", Q("3"));

@@ -167,4 +167,13 @@ std::string RandomBytes(std::size_t size, unsigned seed)
     return bytes;
 }
 
+std::map<std::string, std::string> FolderSnapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        entries[fs::relative(entry.path(), folder).generic_string()] =
+            entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+    return entries;
+}
+
 } // namespace brasvel::test

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: a private folder, byte literals, whole-file reads and writes.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ std::string ReasonText(Reason reason);
 
 // The contents of the piece files of `input` (see split/piecename.h), by number, up to the first missing one.
 std::vector<std::string> PieceContents(const std::filesystem::path& input);
+
+// Every entry below the folder, hidden ones and those in subfolders too, by its path relative to the folder,
+// with its bytes ("<folder>" for a folder): what a split that said no must leave as it was.
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder);
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);

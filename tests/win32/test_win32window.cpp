@@ -666,6 +666,8 @@ TEST_F(Win32Window, LongWorkCanBeCancelledOrClosed)
         Watch watch{m_form->Handle(), close, false, {}, {}, false};
         g_watch = &watch;
         SetTimer(nullptr, 0, 20, PressCancel);
+        // 3145 pieces: asked about before the work starts.
+        m_answers = {IDYES};
         Click("Button1");
         Pump();
         g_watch = nullptr;
@@ -673,7 +675,9 @@ TEST_F(Win32Window, LongWorkCanBeCancelledOrClosed)
         EXPECT_TRUE(watch.windowWasDisabled);
         EXPECT_EQ(watch.title, L"Brasvel V2.0");
         EXPECT_EQ(watch.label, L"正在切割 big.dat …");
-        EXPECT_TRUE(m_boxes.empty()) << "a cancel says nothing";
+        ASSERT_EQ(m_boxes.size(), 1u) << "a cancel says nothing";
+        EXPECT_EQ(m_boxes[0].text, "切割“big.dat”将生成 3145 个文件。\n是否继续？");
+        m_boxes.clear();
         EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"big.dat"}) << "a cancel leaves nothing";
         EXPECT_FALSE(FindWindowW(kProgressClass, nullptr));
         if (!close) {
@@ -697,6 +701,27 @@ TEST_F(Win32Window, AQuestionFromTheWorkIsAskedOnTheWindowsThread)
     EXPECT_EQ(m_boxes[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONWARNING));
     EXPECT_NE(m_boxes[0].text.find("U+D55C"), std::string::npos) << m_boxes[0].text;
     EXPECT_TRUE(PieceContents(input).empty());
+}
+
+// The split at a marker asks from the thread that writes its pieces: the box shows on the window's thread.
+TEST_F(Win32Window, EarlierPiecesAreAskedAboutOnTheWindowsThread)
+{
+    const auto input = File("a.txt", "aXbXc");
+    for (int number = 1; number <= 4; ++number)
+        WriteFile(m_dir / ("a.txt_" + std::to_string(number) + ".txt"), "old");
+    const auto before = m_dir.Entries();
+    Drop("m_cut", {input});
+    Click("RadioButton3");
+    SetText("m_hello", L"X");
+    m_answers = {IDNO};
+    Click("Button1");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].thread, GetCurrentThreadId());
+    EXPECT_EQ(m_boxes[0].owner, m_form->Handle());
+    EXPECT_EQ(m_boxes[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONWARNING));
+    EXPECT_EQ(m_boxes[0].text, "“a.txt”之前切出的文件中有 3 个将被替换；另有之前的第 4 个会留下。\n是否继续？");
+    EXPECT_EQ(m_dir.Entries(), before);
+    EXPECT_EQ(PieceContents(input), (std::vector<std::string>{"old", "old", "old", "old"}));
 }
 
 } // namespace

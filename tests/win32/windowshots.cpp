@@ -159,7 +159,8 @@ int wmain(int argc, wchar_t** argv)
     std::ofstream(big, std::ios::binary) << std::string(std::size_t{4} << 20, 'x');
     ShowPage(form, 0);
     SendMessageW(form.Find("m_cut"), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(big)), 0);
-    SetWindowTextW(form.Find("SpinEdit1"), L"1000");
+    // 419 pieces: more than a thousand would be asked about first.
+    SetWindowTextW(form.Find("SpinEdit1"), L"10000");
     brasvel::win32::SetProgressWindowDelay(500);
     brasvel::win32::SetWorkStepPause(1500);
     SetTimer(nullptr, 0, 100, ShootProgress);
