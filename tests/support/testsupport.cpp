@@ -7,7 +7,6 @@
 #include "platform/pathtext.h"
 
 #include <algorithm>
-#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
