@@ -16,7 +16,9 @@
 #include <QThread>
 #include <QUrl>
 
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 
 // Q_INIT_RESOURCE declares a global function, so it cannot be used inside a namespace.
 static void InitResources()
@@ -265,10 +267,26 @@ app::Answer QtForm1::ShowMessageBox(std::string_view text, std::string_view titl
                                                             : MB_OK | MB_ICONWARNING;
     int answer = IDNO;
     const auto show = [&] { answer = MessageBox(this, FromUtf8(text), FromUtf8(title), flags); };
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
         show();
-    else
-        QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
+    } else {
+        // Asked from the work's thread: the window's thread shows it while this one waits. The hand-over
+        // is the standard library's, which a thread checker sees through, unlike Qt's blocking call.
+        std::mutex handOver;
+        std::condition_variable answered;
+        bool done = false;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                const std::lock_guard lock(handOver);
+                show();
+                done = true;
+                answered.notify_one();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(handOver);
+        answered.wait(lock, [&] { return done; });
+    }
     return answer == IDYES ? app::Answer::Yes : answer == IDNO ? app::Answer::No : app::Answer::Ok;
 }
 

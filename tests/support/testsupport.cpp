@@ -176,3 +176,13 @@ std::map<std::string, std::string> FolderSnapshot(const fs::path& folder)
 }
 
 } // namespace brasvel::test
+
+#ifdef __SANITIZE_THREAD__
+// Qt is not built with ThreadSanitizer: a call queued to the window's thread is released by whichever
+// thread drops it last, behind a reference count it cannot see.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QMetaObject::invokeMethodImpl\n";
+}
+#endif
+
