@@ -52,86 +52,62 @@ const CLI::Validator kCountable(
     [](const std::string& text) {
         std::int64_t count = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-        return error == std::errc::result_out_of_range ? Format(_("{1} is too large a number"), {text}) : std::string();
+        return error == std::errc::result_out_of_range ? Format(_("{1} is too large a number"), {text})
+                                                       : std::string();
     },
     "", "COUNTABLE");
 
+// The options and arguments CLI11 parses; what they mean is told by the help text, which is ours.
 void DefineCommands(CLI::App& app, Request& request)
 {
-    app.set_version_flag("--version", kVersion, "Show the version and exit");
+    app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
     app.fallthrough();
-    app.add_option("--codepage", request.codePage,
-                   "The ANSI code page (default: from the locale, as the window)")
-        ->type_name("N");
-    app.add_flag("--strict", request.strict, "A character lost by convert is an error; nothing is written");
-    auto* progress =
-        app.add_flag("--progress", request.progress, "Show progress even when not on a terminal");
-    auto* noProgress = app.add_flag("--no-progress", request.noProgress, "Show no progress");
+    app.add_option("--codepage", request.codePage)->type_name("N");
+    app.add_flag("--strict", request.strict);
+    auto* progress = app.add_flag("--progress", request.progress);
+    auto* noProgress = app.add_flag("--no-progress", request.noProgress);
     progress->excludes(noProgress);
-    app.add_flag("-q,--quiet", request.quiet, "Say nothing but errors");
+    app.add_flag("-q,--quiet", request.quiet);
 
-    CLI::App* split = app.add_subcommand("split", "Cut a file into numbered pieces");
-    split->add_option("--size", request.size, "Pieces of SIZE bytes")->type_name("SIZE");
-    split->add_option("--parts", request.parts, "N pieces of about equal size")
-        ->type_name("N")
-        ->check(kCountable);
-    split->add_option("--marker", request.marker, "A piece begins at each occurrence of TEXT")
-        ->type_name("TEXT");
-    split->add_flag("--lines", request.lines, "Pieces end after a line break (with --size or --parts)");
-    split->add_flag("--checksums", request.checksums, "Also write FILE.sha256 for join");
-    split->add_flag("--text", request.text, "Cut as text, whatever the extension");
-    split->add_flag("--binary", request.binary, "Cut byte for byte, whatever the extension");
-    split->add_flag("--verbose", request.verbose, "Name each piece written");
-    split->add_option("--name", request.name, "Name the pieces of standard input after NAME")
-        ->type_name("NAME")
-        ->check(kNamesAFile);
-    split->add_option("--output-dir", request.outputDir, "Write the pieces in DIR")
-        ->type_name("DIR")
-        ->check(kNamesAFile);
-    split->add_option("--digits", request.digits, "Piece numbers padded with zeros to N digits")
-        ->type_name("N")
-        ->check(CLI::Range(1, 18).description(""));
-    split->add_option("FILE", request.file, "The file to cut (- for standard input)")->required();
+    CLI::App* split = app.add_subcommand("split");
+    split->add_option("--size", request.size)->type_name("SIZE");
+    split->add_option("--parts", request.parts)->type_name("N")->check(kCountable);
+    split->add_option("--marker", request.marker)->type_name("TEXT");
+    split->add_flag("--lines", request.lines);
+    split->add_flag("--checksums", request.checksums);
+    split->add_flag("--text", request.text);
+    split->add_flag("--binary", request.binary);
+    split->add_flag("--verbose", request.verbose);
+    split->add_option("--name", request.name)->type_name("NAME")->check(kNamesAFile);
+    split->add_option("--output-dir", request.outputDir)->type_name("DIR")->check(kNamesAFile);
+    split->add_option("--digits", request.digits)->type_name("N")->check(CLI::Range(1, 18).description(""));
+    split->add_option("FILE", request.file)->required();
 
-    CLI::App* merge = app.add_subcommand("merge", "Join files into one");
-    merge->add_option("-o,--output", request.output, "The file to write (- for standard output)")
-        ->required()
-        ->type_name("OUTPUT")
-        ->check(kNamesAFile);
-    merge->add_option("--markers", request.markers, "Gather the spans from START through END")
+    CLI::App* merge = app.add_subcommand("merge");
+    merge->add_option("-o,--output", request.output)->required()->type_name("OUTPUT")->check(kNamesAFile);
+    merge->add_option("--markers", request.markers)
         ->expected(2)
         ->allow_extra_args(false)
         ->type_name("START END");
-    merge->add_option("FILE", request.files, "The files to join, in order")->required();
+    merge->add_option("FILE", request.files)->required();
 
-    CLI::App* join = app.add_subcommand("join", "Check and join a piece set written by split");
-    join->add_option("MANIFEST", request.file, "The .sha256 file, or the first piece")->required();
-    auto* joinOutput = join->add_option("-o,--output", request.output, "The file to write")
-                           ->type_name("OUTPUT")
-                           ->check(kNamesAFile);
-    join->add_flag("--check", request.check, "Check the pieces against the manifest, write nothing")
-        ->excludes(joinOutput);
-    join->add_flag("--allow-outside", request.allowOutside,
-                   "Pieces may lie outside MANIFEST's folder (still regular files only)");
+    CLI::App* join = app.add_subcommand("join");
+    join->add_option("MANIFEST", request.file)->required();
+    auto* joinOutput =
+        join->add_option("-o,--output", request.output)->type_name("OUTPUT")->check(kNamesAFile);
+    join->add_flag("--check", request.check)->excludes(joinOutput);
+    join->add_flag("--allow-outside", request.allowOutside);
 
-    CLI::App* replace = app.add_subcommand("replace", "Replace a string in a text file");
-    replace
-        ->add_option("-o,--output", request.output,
-                     "The file to write (default: FILE; - for standard output)")
-        ->type_name("OUTPUT")
-        ->check(kNamesAFile);
-    replace->add_option("OLD", request.oldString, "The string to replace")->required();
-    replace->add_option("NEW", request.newString, "What replaces it (may be empty)")->required();
-    replace->add_option("FILE", request.file, "The text file")->required();
+    CLI::App* replace = app.add_subcommand("replace");
+    replace->add_option("-o,--output", request.output)->type_name("OUTPUT")->check(kNamesAFile);
+    replace->add_option("OLD", request.oldString)->required();
+    replace->add_option("NEW", request.newString)->required();
+    replace->add_option("FILE", request.file)->required();
 
-    CLI::App* convert = app.add_subcommand("convert", "Write a text file in the ANSI code page");
-    convert
-        ->add_option("-o,--output", request.output,
-                     "The file to write (default: FILE; - for standard output)")
-        ->type_name("OUTPUT")
-        ->check(kNamesAFile);
-    convert->add_option("FILE", request.file, "The text file")->required();
+    CLI::App* convert = app.add_subcommand("convert");
+    convert->add_option("-o,--output", request.output)->type_name("OUTPUT")->check(kNamesAFile);
+    convert->add_option("FILE", request.file)->required();
 }
 
 int Usage(std::string_view message)
@@ -152,14 +128,16 @@ void SelectCodePage(const Request& request)
     const unsigned page = *request.codePage;
     if (!(page == 874 || page == 932 || page == 936 || page == 949 || page == 950 ||
           (page >= 1250 && page <= 1258)))
-        throw UsageError(Format(_("--codepage: {1} is no ANSI code page; it takes 874, 932, 936, 949, 950 and "
-                                  "1250 to 1258"),
-                                {std::to_string(page)}));
+        throw UsageError(
+            Format(_("--codepage: {1} is no ANSI code page; it takes 874, 932, 936, 949, 950 and "
+                     "1250 to 1258"),
+                   {std::to_string(page)}));
     try {
         // A page asked for by number has its own lead bytes, whatever the locale's language.
         platform::SetAnsiCodePage(page);
     } catch (const std::runtime_error&) {
-        throw UsageError(Format(_("--codepage: code page {1} is not available here"), {std::to_string(page)}));
+        throw UsageError(
+            Format(_("--codepage: code page {1} is not available here"), {std::to_string(page)}));
     }
 }
 
